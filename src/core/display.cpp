@@ -1,0 +1,203 @@
+// The window, display modes, letterbox and mouse mapping on SDL2.
+#include "core/display.h"
+
+#include "core/message_box.h"
+#include "render/gl_backend.h"
+#include "render/textures.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<Display> g_display; // the one Display; main thread
+
+const char* SCREEN_TOO_SMALL =
+    "Sorry. Your screen isn't supported. To run the game you need at least 640x480 resolution. ";
+const char* TOO_FEW_COLOURS =
+    "Sorry. Your screen isn't supported. To run the game you need at least 16 bit color mode. ";
+const char* SCREEN_UNSUPPORTED = "Sorry. Your screen isn't supported. ";
+
+void request_gl_attributes(int bits_per_pixel) {
+    int r = 8, g = 8, b = 8;
+    if (bits_per_pixel == 16) {
+        r = 5, g = 6, b = 5;
+    } else if (bits_per_pixel != 24 && bits_per_pixel != 32 && bits_per_pixel != 48) {
+        // Any other depth is told to the player; 8 bits a channel is then the best guess.
+        message_box_show(TOO_FEW_COLOURS);
+    }
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, r);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, g);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, b);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+bool open_window(Display* d, bool fullscreen) {
+    Uint32 flags = SDL_WINDOW_OPENGL | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    d->window = SDL_CreateWindow(d->caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d->width,
+                                 d->height, flags);
+    if (!d->window) return false;
+    d->gl_context = SDL_GL_CreateContext(d->window);
+    if (!d->gl_context) {
+        SDL_DestroyWindow(d->window);
+        d->window = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(d->window, d->gl_context);
+    return true;
+}
+
+void apply_letterbox(Display* d) {
+    int vw = d->view_width, vh = d->view_height;
+    d->viewport = display_letterbox(d->desktop_aspect, d->width, d->height, &vw, &vh);
+    d->view_width = static_cast<uint16_t>(vw);
+    d->view_height = static_cast<uint16_t>(vh);
+    gl_backend_set_viewport(d->viewport.x, d->viewport.y, d->viewport.width, d->viewport.height);
+}
+
+// After a mode change: textures again, the fixed state again.
+void restore_gl(Display* d) {
+    textures_gizmo_reload(textures_cache());
+    gl_init();
+    (void)d;
+}
+} // namespace
+
+int display_windowed_class(int desktop_width, int desktop_height, int* windowed_width, int* windowed_height) {
+    int cls = 0, w = 0, h = 0;
+    if (desktop_width >= 1280 && desktop_height >= 854)
+        cls = 4, w = 1024, h = 768;
+    else if (desktop_width >= 1024 && desktop_height >= 768)
+        cls = 3, w = 800, h = 600;
+    if (windowed_width) *windowed_width = w;
+    if (windowed_height) *windowed_height = h;
+    return cls;
+}
+
+Viewport display_letterbox(float aspect, int width, int height, int* view_width, int* view_height) {
+    if (aspect > 1.34f) {
+        *view_width = static_cast<int>(height * 1.3333333333333333);
+        int x = static_cast<int>((width - *view_width) * 0.5);
+        return {x, 0, *view_width, height};
+    }
+    if (aspect < 1.32f) {
+        *view_height = static_cast<int>(width * 0.75);
+        int y = static_cast<int>((height - *view_height) * 0.5);
+        return {0, y, width, *view_height};
+    }
+    return {0, 0, width, height};
+}
+
+bool display_map_mouse(const Display& d, bool custom_cursor, int mx, int my, float* x, float* y) {
+    const float w = d.width, h = d.height;
+    if (custom_cursor || !d.fullscreen) {
+        *x = mx * (1024.0f / w);
+        *y = (h - my) * (768.0f / h);
+        return true;
+    }
+    const float vw = d.view_width, vh = d.view_height;
+    const float left = (w - vw) * 0.5f, top = (h - vh) * 0.5f;
+    if (mx < left || mx > left + vw || my < top || my > top + vh) return false;
+    *x = (mx - left) * (1024.0f / vw);
+    *y = (vh - (my - top)) * (768.0f / vh);
+    return true;
+}
+
+Display* display_init(int fullscreen) {
+    if (g_display) return g_display.get();
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) return nullptr;
+    auto d = std::make_unique<Display>();
+
+    SDL_DisplayMode desktop{};
+    SDL_GetDesktopDisplayMode(0, &desktop);
+    d->desktop_width = static_cast<uint16_t>(desktop.w);
+    d->desktop_height = static_cast<uint16_t>(desktop.h);
+    d->bits_per_pixel = static_cast<uint8_t>(SDL_BITSPERPIXEL(desktop.format));
+    if (desktop.w < 640 || desktop.h < 480) message_box_show(SCREEN_TOO_SMALL);
+
+    int ww = 0, wh = 0;
+    d->windowed_class = display_windowed_class(desktop.w, desktop.h, &ww, &wh);
+    if (d->windowed_class == 0) {
+        // No windowed mode on this desktop: the settings go full screen moments later;
+        // start in a window of at most 640 x 480 meanwhile.
+        ww = desktop.w < 640 ? desktop.w : 640;
+        wh = desktop.h < 480 ? desktop.h : 480;
+    }
+    d->windowed_width = static_cast<uint16_t>(ww);
+    d->windowed_height = static_cast<uint16_t>(wh);
+    d->desktop_aspect = static_cast<float>(desktop.w * (1.0 / desktop.h));
+    request_gl_attributes(d->bits_per_pixel);
+
+    d->fullscreen = fullscreen;
+    d->width = fullscreen ? d->desktop_width : d->windowed_width;
+    d->height = fullscreen ? d->desktop_height : d->windowed_height;
+    if (!open_window(d.get(), fullscreen)) {
+        d->fullscreen = 0;
+        d->width = d->windowed_width;
+        d->height = d->windowed_height;
+        if (!open_window(d.get(), false)) message_box_show(SCREEN_UNSUPPORTED);
+    }
+    d->view_width = d->width;
+    d->view_height = d->height;
+    g_display = std::move(d);
+    apply_letterbox(g_display.get());
+    return g_display.get();
+}
+
+Display* display_get() { return g_display.get(); }
+
+void display_set_caption(Display* d, const char* text) {
+    d->caption = text;
+    if (d->window) SDL_SetWindowTitle(d->window, text);
+}
+
+void display_set_fullscreen(Display* d) {
+    d->width = d->desktop_width;
+    d->height = d->desktop_height;
+    d->view_width = d->width;
+    d->view_height = d->height;
+    d->fullscreen = 1;
+    bool ok = d->window && SDL_SetWindowFullscreen(d->window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (!ok) display_set_windowed(d);
+    restore_gl(d);
+    apply_letterbox(d);
+}
+
+void display_set_windowed(Display* d) {
+    if (d->windowed_class == 0) return;
+    d->width = d->windowed_width;
+    d->height = d->windowed_height;
+    d->view_width = d->width;
+    d->view_height = d->height;
+    d->fullscreen = 0;
+    if (d->window) {
+        SDL_SetWindowFullscreen(d->window, 0);
+        SDL_SetWindowSize(d->window, d->width, d->height);
+    }
+    restore_gl(d);
+    d->viewport = {0, 0, d->width, d->height};
+    gl_backend_set_viewport(0, 0, d->width, d->height);
+}
+
+void display_toggle(Display* d) {
+    if (d->fullscreen == 0)
+        display_set_fullscreen(d);
+    else
+        display_set_windowed(d);
+}
+
+void gl_init() { gl_backend_init_state(); }
+
+void display_swap(Display* d) {
+    gl_backend_flush();
+    if (d && d->window) SDL_GL_SwapWindow(d->window);
+}
+
+void display_free() {
+    if (!g_display) return;
+    if (g_display->gl_context) SDL_GL_DeleteContext(g_display->gl_context);
+    if (g_display->window) SDL_DestroyWindow(g_display->window);
+    g_display.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+}

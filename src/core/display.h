@@ -1,0 +1,53 @@
+// Display: the one window with its OpenGL context, the windowed and
+// full-screen sizes chosen from the desktop, switching between them, the 4:3
+// letterbox of the 1024 x 768 virtual screen, and the mouse mapping into
+// virtual units. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct Display {
+    uint16_t width = 0, height = 0;                     // current window or screen size in pixels
+    uint16_t desktop_width = 0, desktop_height = 0;     // the desktop when the program started
+    uint16_t windowed_width = 0, windowed_height = 0;   // the window size of windowed mode
+    uint16_t view_width = 0, view_height = 0;           // the 4:3 picture inside the current mode
+    uint8_t bits_per_pixel = 0;                         // the desktop's colour depth
+    float desktop_aspect = 0;                           // desktop width / height
+    int fullscreen = 0;                                 // 1 in full-screen mode
+    int windowed_class = 0;                             // 4, 3 or 0 (no windowed mode)
+    std::string caption;                                // the window caption
+    Viewport viewport;                                  // the GL viewport in force
+    SDL_Window* window = nullptr;                       // the window
+    void* gl_context = nullptr;                         // its OpenGL context
+};
+
+// Windowed class and size for a desktop: 4 (1024 x 768) for at least 1280 x 854,
+// 3 (800 x 600) for at least 1024 x 768, else 0 (no windowed mode).
+int display_windowed_class(int desktop_width, int desktop_height, int* windowed_width, int* windowed_height);
+// The letterbox rule: depends on the desktop aspect only. Updates view size.
+Viewport display_letterbox(float desktop_aspect, int width, int height, int* view_width, int* view_height);
+// Maps a pointer pixel (y from the top) into virtual units; false when the
+// pointer lies outside the picture of a full-screen letterbox (no move that frame).
+bool display_map_mouse(const Display& display, bool custom_cursor, int mx, int my, float* x, float* y);
+
+// Opens SDL's video and the window; returns the Display (the same one on later
+// calls), or none when SDL cannot start.
+Display* display_init(int fullscreen);
+Display* display_get();
+void display_set_caption(Display* display, const char* text);
+void display_set_fullscreen(Display* display);
+void display_set_windowed(Display* display);
+// Full screen when windowed, windowed otherwise.
+void display_toggle(Display* display);
+// The fixed GL state and the projection; after the first mode and every change.
+void gl_init();
+void display_swap(Display* display);
+// Closes the window and SDL's video.
+void display_free();

@@ -1,0 +1,243 @@
+// The main loop and the game-state machine.
+#include "core/game.h"
+
+#include "core/autopilot.h"
+#include "core/cursor.h"
+#include "core/display.h"
+#include "core/menu.h"
+#include "core/requests.h"
+#include "render/animation.h"
+#include "render/quad.h"
+#include "render/scene.h"
+#include "render/textures.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+struct Game {
+    Relaxed<int> state{STATE_NONE};   // the current GameState; main thread and script threads
+    Relaxed<float> state_timer{0};    // seconds in a timed state; reset on entering them
+    Relaxed<int> quit_requested{0};   // ends the loop after this frame
+    std::string start_location = "locations/01_girls_bedroom/game_intro"; // main thread
+    uint32_t loop_start_ms = 0;       // SDL ticks when the loop began (autopilot clock)
+} g;
+
+const char* const FONT_PATH = "share/frostwick/fonts/ubuntu-b.ttf";
+
+bool alt_held(unsigned mod) { return mod & (KMOD_LALT | KMOD_RALT); }
+bool ctrl_held(unsigned mod) { return mod & (KMOD_LCTRL | KMOD_RCTRL); }
+
+void leave_state(int state) {
+    MenuQuads& menu = menu_quads();
+    switch (state) {
+    case STATE_LOGO: quad_hide(menu.logo); break;
+    case STATE_INTRO: quad_hide(menu.intro); break;
+    case STATE_CREDITS: quad_hide(menu.credits); break;
+    default: break;
+    }
+}
+
+void enter_state(int state) {
+    MenuQuads& menu = menu_quads();
+    switch (state) {
+    case STATE_LOGO:
+        g.state_timer = 0.0f;
+        quad_show(menu.logo);
+        menu.logo->scale_x = 1.0f;
+        menu.logo->scale_y = 1.0f;
+        quad_anim_logo(menu.logo, 5.0f);
+        break;
+    case STATE_INTRO:
+        g.state_timer = 0.0f;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        quad_show(menu.intro);
+        break;
+    case STATE_MENU: scene_set_cursor(scene_get(), 0); break;
+    case STATE_CREDITS:
+        g.state_timer = 0.0f;
+        menu_start_credits();
+        break;
+    default: break;
+    }
+}
+
+// Any key or click skips the logo, the intro and the credits.
+bool skip_timed_state() {
+    switch (g.state) {
+    case STATE_LOGO: game_set_state(STATE_INTRO); return true;
+    case STATE_INTRO: game_set_state(STATE_MENU); return true;
+    case STATE_CREDITS: game_set_state(STATE_MENU); return true;
+    default: return false;
+    }
+}
+
+void on_focus_change(bool gained) {
+    // Sound suspension and the in-game menu join here as those modules land.
+    (void)gained;
+}
+
+void read_pointer() {
+    Scene* scene = scene_get();
+    float x = 0, y = 0;
+    bool mapped = autopilot_pointer(&x, &y);
+    if (!mapped) {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        if (Display* d = display_get()) mapped = display_map_mouse(*d, scene->custom_cursor, mx, my, &x, &y);
+    }
+    if (!mapped) return;
+    scene->mouse_x = x;
+    scene->mouse_y = y;
+    on_mouse_move(x, y);
+}
+
+bool window_has_mouse() {
+    Display* d = display_get();
+    return d && d->window && (SDL_GetWindowFlags(d->window) & SDL_WINDOW_MOUSE_FOCUS);
+}
+} // namespace
+
+const std::string& game_start_location() { return g.start_location; }
+void game_set_start_location(const std::string& name) { g.start_location = name; }
+
+void game_set_state(int state) {
+    if (state == g.state) return;
+    leave_state(g.state);
+    g.state = state;
+    enter_state(state);
+}
+
+int game_get_state() { return g.state; }
+void game_request_quit() { g.quit_requested = 1; }
+bool game_quit_requested() { return g.quit_requested != 0; }
+float game_state_timer() { return g.state_timer; }
+
+void game_setup() {
+    TextureCache* textures = textures_new();
+    SDL_ShowCursor(SDL_DISABLE);
+    textures_set_font(FONT_PATH, 32);
+    scene_new(textures, 1);
+    menu_build();
+    requests_init();
+    for (const char* picture : {"share/frostwick/gui/b1.png", "share/frostwick/gui/b2.png",
+                                "share/frostwick/gui/b3.png", "share/frostwick/gui/b4.png"})
+        texture_use(textures_get(textures, picture));
+
+    g.state = STATE_NONE;
+    game_set_state(STATE_LOGO);
+    g.state_timer = 0.0f;
+    requests_record_main_thread();
+    scene_get()->last_ticks = SDL_GetTicks();
+    g.quit_requested = 0;
+}
+
+void game_shutdown() {
+    g.state = STATE_NONE;
+    requests_free();
+    scene_free(scene_get());
+    textures_free(textures_cache());
+}
+
+void game_advance_timers(float dt) {
+    switch (g.state) {
+    case STATE_LOGO:
+        g.state_timer = g.state_timer + dt;
+        if (g.state_timer > 5.0f) game_set_state(STATE_INTRO);
+        break;
+    case STATE_INTRO:
+        g.state_timer = g.state_timer + dt;
+        if (g.state_timer > 7.0f) game_set_state(STATE_MENU);
+        break;
+    case STATE_CREDITS:
+        g.state_timer = g.state_timer + dt;
+        if (g.state_timer > 52.0f) game_set_state(STATE_MENU);
+        break;
+    default: break;
+    }
+}
+
+void game_dispatch_event(const SDL_Event& event, bool* pressed_this_frame) {
+    Scene* scene = scene_get();
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) on_focus_change(false);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) on_focus_change(true);
+        break;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat) on_key_down(event.key.keysym.sym, event.key.keysym.mod);
+        break;
+    case SDL_MOUSEMOTION: on_mouse_move(scene->mouse_x, scene->mouse_y); break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
+        // Only the first press of a frame counts; later ones in the same frame are dropped.
+        if (*pressed_this_frame) break;
+        *pressed_this_frame = true;
+        on_mouse_down(scene->mouse_x, scene->mouse_y);
+        on_mouse_move(scene->mouse_x, scene->mouse_y);
+        scene->button_held = 1;
+        break;
+    case SDL_MOUSEBUTTONUP: scene->button_held = 0; break;
+    case SDL_QUIT: g.quit_requested = 1; break;
+    default: break;
+    }
+}
+
+void on_key_down(int sym, unsigned mod) {
+    Display* display = display_get();
+    const bool fullscreen = display && display->fullscreen;
+    if (sym == SDLK_RETURN && alt_held(mod) && display) display_toggle(display);
+    if (sym == SDLK_F4 && alt_held(mod)) g.quit_requested = 1;
+    if (sym == SDLK_TAB && alt_held(mod) && fullscreen) display_set_windowed(display);
+    if (sym == SDLK_ESCAPE && ctrl_held(mod) && fullscreen) display_set_windowed(display);
+    skip_timed_state();
+}
+
+void on_mouse_down(float x, float y) {
+    scene_get()->cursor_override = nullptr;
+    (void)x, (void)y;
+    skip_timed_state();
+}
+
+void on_mouse_move(float x, float y) { (void)x, (void)y; }
+
+void game_frame() {
+    Scene* scene = scene_get();
+    requests_serve_text();
+    textures_serve_uploads();
+    scene->has_mouse_focus = window_has_mouse() ? 1 : 0;
+    game_advance_timers(scene->frame_time);
+
+    autopilot_update(SDL_GetTicks() - g.loop_start_ms);
+    bool pressed_this_frame = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) game_dispatch_event(event, &pressed_this_frame);
+
+    scene_draw(scene);
+    read_pointer();
+    cursor_draw(scene);
+    if (Display* d = display_get()) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(d->window, &w, &h);
+        autopilot_capture(w, h);
+        display_swap(d);
+    }
+}
+
+void game_run(int argc, char** argv) {
+    (void)argv;
+    if (argc == 2) g.start_location = argv[1];
+    autopilot_init();
+    game_setup();
+    g.loop_start_ms = SDL_GetTicks();
+    while (!g.quit_requested) {
+        const uint32_t start = SDL_GetTicks();
+        game_frame();
+        const uint32_t elapsed = SDL_GetTicks() - start;
+        if (elapsed <= FRAME_MS - 1)
+            std::this_thread::sleep_for(std::chrono::microseconds((FRAME_MS - elapsed) * 1000));
+    }
+    game_shutdown();
+}

@@ -1,0 +1,24 @@
+// Program entry: the window, then the main loop, then the way out.
+#include "core/display.h"
+#include "core/game.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv) {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    Display* display = display_init(0);
+    if (!display || !display->window) {
+        std::fprintf(stderr, "ERROR: cannot open the game window: %s\n", SDL_GetError());
+        return 1;
+    }
+    display_set_caption(display, "Glimmerhollow");
+    gl_init();
+    game_run(argc, argv);
+    display_free();
+    SDL_Quit();
+    return 0;
+}

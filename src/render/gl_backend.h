@@ -1,0 +1,62 @@
+// The one place that calls OpenGL. Main thread only.
+//
+// The rest of the engine hands plain draw items to this backend. Items that
+// share a texture and a blend mode are batched and drawn with one vertex-array
+// call; a change of texture, wrap or blend mode flushes the batch, so the
+// drawing order (and therefore the depth order) is exactly the order of calls.
+//
+// The headless variant makes no GL call at all: texture names come from a
+// counter and every draw item is recorded, so logic, tools and unit tests run
+// without a window.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Blend modes of quads and particle systems.
+enum BlendMode : int { BLEND_NORMAL = 0, BLEND_ADDITIVE = 1 };
+
+struct DrawVertex {
+    float x, y, z; // virtual-screen position and depth
+    float u, v;    // texture coordinates
+};
+
+// One textured, coloured quadrilateral, corners in drawing order.
+struct DrawItem {
+    unsigned texture; // GL texture name bound for it
+    int wrap;         // 0 clamp to edge, 1 repeat
+    int blend;        // BLEND_NORMAL, BLEND_ADDITIVE, or another value: keep the previous function
+    float r, g, b, a; // colour multiplied into the texture
+    DrawVertex corners[4];
+};
+
+// Selects the headless variant; call before anything else (tools, unit tests).
+void gl_backend_set_headless(bool headless);
+bool gl_backend_is_headless();
+
+// Fixed GL state and the orthographic 1024 x 768 projection (near -10, far 10).
+void gl_backend_init_state();
+void gl_backend_set_viewport(int x, int y, int width, int height);
+// Clears colour to (0, 0, 0, 0) and depth to 1.
+void gl_backend_clear();
+
+// Textures. Pixels are RGBA bytes, rows top first.
+unsigned gl_backend_new_texture_name();
+void gl_backend_upload(unsigned name, const uint8_t* rgba, int width, int height);
+// Video frames: internal format RGB, clamp, linear filters.
+void gl_backend_upload_rgb(unsigned name, const uint8_t* rgba, int width, int height);
+void gl_backend_delete_texture(unsigned name);
+
+// Queues one quadrilateral; flushes first when texture, wrap or blend differ.
+void gl_backend_draw(const DrawItem& item);
+// Draws whatever is queued. The main loop calls it before reading or swapping.
+void gl_backend_flush();
+
+// Reads the current frame (after a flush) as RGBA rows, top first.
+std::vector<uint8_t> gl_backend_read_frame(int width, int height);
+
+// Headless recording: every item drawn since the last clear.
+const std::vector<DrawItem>& gl_backend_recorded();
+void gl_backend_clear_recorded();
+// GL calls that drew a batch since start-up (both variants count).
+unsigned long gl_backend_batches_drawn();

@@ -1,0 +1,238 @@
+// Texture cache: decoding, upload (direct or through the main thread), the
+// alpha test, re-upload after a mode change, folder release and the font.
+#include "render/textures.h"
+
+#include "core/check.h"
+#include "core/requests.h"
+#include "render/gl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+
+namespace {
+// A picture decoded off the main thread, waiting for its upload.
+struct UploadRequest {
+    Texture* texture; // the cached texture to upload; it stays in the table meanwhile
+    bool done = false; // set by the main thread after the upload; guarded by Uploads::lock
+};
+
+struct Uploads {
+    std::mutex lock;                       // guards list and done flags
+    std::condition_variable served;        // woken after every serve
+    std::list<UploadRequest*> list;        // waiting requests; each lives on its loader's stack
+    bool closing = false;                  // the cache is being freed: waiters give up
+};
+
+struct TextureModule {
+    std::unique_ptr<TextureCache> cache; // the one cache; main thread creates and frees it
+    Uploads uploads;                     // pictures waiting for the main thread
+} g;
+
+[[noreturn]] void picture_not_found(const std::string& path) {
+    std::fprintf(stderr, "ERROR: %s not found.\n", path.c_str());
+    std::fflush(stderr);
+    std::fflush(stdout);
+    std::_Exit(-1);
+}
+
+void upload_now(Texture* texture) {
+    unsigned name = gl_backend_new_texture_name();
+    gl_backend_upload(name, texture->pixels.data(), texture->width, texture->height);
+    texture->gl_name = name;
+    texture->loaded = 1;
+}
+
+// Has the main thread upload the texture and waits for it.
+void upload_via_main_thread(Texture* texture) {
+    UploadRequest request{texture};
+    std::unique_lock<std::mutex> hold(g.uploads.lock);
+    g.uploads.list.push_back(&request);
+    g.uploads.served.wait(hold, [&] { return request.done || g.uploads.closing; });
+    g.uploads.list.remove(&request);
+}
+
+bool folder_contains(const std::string& folder, const std::string& key) {
+    std::string base = folder;
+    while (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    if (key.size() <= base.size()) return false;
+    if (strncasecmp(key.c_str(), base.c_str(), base.size()) != 0) return false;
+    char separator = key[base.size()];
+    return separator == '/' || separator == '\\';
+}
+} // namespace
+
+TextureCache* textures_new() {
+    if (!g.cache) {
+        g.cache = std::make_unique<TextureCache>();
+        if (!TTF_WasInit()) TTF_Init();
+        std::lock_guard<std::mutex> hold(g.uploads.lock);
+        g.uploads.closing = false;
+    }
+    return g.cache.get();
+}
+
+TextureCache* textures_cache() { return g.cache.get(); }
+
+void textures_free(TextureCache* cache) {
+    if (!cache || cache != g.cache.get()) return;
+    {
+        std::lock_guard<std::mutex> hold(g.uploads.lock);
+        g.uploads.closing = true;
+    }
+    g.uploads.served.notify_all();
+    {
+        std::lock_guard<std::mutex> hold(cache->table_lock);
+        for (auto& [key, texture] : cache->textures) gl_backend_delete_texture(texture->gl_name);
+        cache->textures.clear();
+    }
+    {
+        std::lock_guard<std::mutex> hold(cache->font_lock);
+        if (cache->font) TTF_CloseFont(cache->font);
+        cache->font = nullptr;
+    }
+    g.cache.reset();
+}
+
+bool textures_decode(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height) {
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded) return false;
+    // Whatever the file holds (RGBA, RGB, palette), convert it once to RGBA bytes.
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!converted) return false;
+    width = converted->w;
+    height = converted->h;
+    const size_t row = static_cast<size_t>(width) * 4;
+    rgba.resize(row * height);
+    SDL_LockSurface(converted);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[y * row], static_cast<const uint8_t*>(converted->pixels) + y * converted->pitch, row);
+    SDL_UnlockSurface(converted);
+    SDL_FreeSurface(converted);
+    return width > 0 && height > 0 && width <= 65535 && height <= 65535;
+}
+
+Texture* textures_find(TextureCache* cache, const std::string& key) {
+    if (!cache) return nullptr;
+    std::lock_guard<std::mutex> hold(cache->table_lock);
+    auto it = cache->textures.find(key);
+    return it == cache->textures.end() ? nullptr : it->second.get();
+}
+
+Texture* textures_get(TextureCache* cache, const std::string& path) { return textures_get_ex(cache, path, false); }
+
+Texture* textures_get_ex(TextureCache* cache, const std::string& path, bool threaded) {
+    if (!cache || path.empty()) return nullptr;
+    if (Texture* cached = textures_find(cache, path)) return cached;
+
+    auto texture = std::make_unique<Texture>();
+    int width = 0, height = 0;
+    if (!textures_decode(path, texture->pixels, width, height)) picture_not_found(path);
+    texture->width = static_cast<uint16_t>(width);
+    texture->height = static_cast<uint16_t>(height);
+
+    Texture* inserted = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(cache->table_lock);
+        auto [it, fresh] = cache->textures.try_emplace(path, std::move(texture));
+        // Another thread may have loaded the same path meanwhile: its texture wins.
+        if (!fresh) return it->second.get();
+        inserted = it->second.get();
+    }
+    if (threaded && !on_main_thread())
+        upload_via_main_thread(inserted);
+    else
+        upload_now(inserted);
+    return inserted;
+}
+
+Texture* textures_add_generated(TextureCache* cache, const std::string& key, std::vector<uint8_t> rgba,
+                                int width, int height, int wrap) {
+    if (!cache) return nullptr;
+    auto texture = std::make_unique<Texture>();
+    texture->pixels = std::move(rgba);
+    texture->width = static_cast<uint16_t>(width);
+    texture->height = static_cast<uint16_t>(height);
+    texture->wrap = wrap;
+    Texture* inserted = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(cache->table_lock);
+        auto [it, fresh] = cache->textures.try_emplace(key, std::move(texture));
+        if (!fresh) return it->second.get();
+        inserted = it->second.get();
+    }
+    upload_now(inserted);
+    return inserted;
+}
+
+void textures_serve_uploads() {
+    {
+        std::lock_guard<std::mutex> hold(g.uploads.lock);
+        if (g.uploads.list.empty()) return;
+        for (UploadRequest* request : g.uploads.list) {
+            if (request->done) continue;
+            upload_now(request->texture);
+            request->done = true;
+        }
+    }
+    g.uploads.served.notify_all();
+}
+
+bool texture_use(const Texture* texture) {
+    if (!texture || !texture->loaded) return false;
+    int wrap = texture->wrap;
+    ENGINE_CHECK(wrap == 0 || wrap == 1, "texture_use", "textures");
+    return true;
+}
+
+int texture_alpha_at(const Texture* texture, unsigned x, unsigned y) {
+    if (!texture) return 0;
+    x &= 0xFFFFu;
+    y &= 0xFFFFu;
+    if (x >= texture->width || y >= texture->height) return 0;
+    return texture->pixels[(static_cast<size_t>(x) + static_cast<size_t>(y) * texture->width) * 4 + 3];
+}
+
+void textures_gizmo_reload(TextureCache* cache) {
+    if (!cache) return;
+    std::lock_guard<std::mutex> hold(cache->table_lock);
+    for (auto& [key, texture] : cache->textures) {
+        if (!texture->loaded || texture->pixels.empty()) continue;
+        int wrap = texture->wrap;
+        ENGINE_CHECK(wrap == 0 || wrap == 1, "textures_gizmo_reload", "textures");
+        gl_backend_upload(texture->gl_name, texture->pixels.data(), texture->width, texture->height);
+    }
+}
+
+void textures_release_prefix(TextureCache* cache, const std::string& folder) {
+    if (!cache || folder.empty()) return;
+    std::lock_guard<std::mutex> hold(cache->table_lock);
+    for (auto it = cache->textures.begin(); it != cache->textures.end();) {
+        if (folder_contains(folder, it->first)) {
+            gl_backend_delete_texture(it->second->gl_name);
+            it = cache->textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void textures_set_font(const std::string& path, unsigned size) {
+    TextureCache* cache = g.cache.get();
+    if (!cache) return;
+    size %= 256;
+    std::lock_guard<std::mutex> hold(cache->font_lock);
+    if (path == cache->font_path && size == cache->font_size) return;
+    if (cache->font) TTF_CloseFont(cache->font);
+    cache->font = TTF_OpenFont(path.c_str(), static_cast<int>(size));
+    cache->font_path = path;
+    cache->font_size = size;
+}

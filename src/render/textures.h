@@ -1,0 +1,78 @@
+// Texture cache: every picture on screen, keyed by the path it was loaded
+// from (or by a generated key for text and film-grain textures). Pictures are
+// decoded once into RGBA bytes that stay in memory (alpha hit tests, re-upload
+// after a mode change) and uploaded once as GL textures.
+//
+// Threads: lookups and loads may come from any thread; the table has its own
+// lock. GL work happens on the main thread only: a load on another thread with
+// the threaded flag decodes there and has the main thread upload the picture.
+#pragma once
+
+#include "core/relaxed.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+struct Texture {
+    uint16_t width = 0;          // picture width in pixels
+    uint16_t height = 0;         // picture height in pixels
+    std::vector<uint8_t> pixels; // R, G, B, A bytes, rows top first; never changes after load
+    Relaxed<int> loaded{0};      // 1 once the GL texture exists; written by the main thread
+    Relaxed<unsigned> gl_name{0}; // the GL texture name; written by the main thread
+    Relaxed<int> wrap{0};        // 0 clamp to edge, 1 repeat; any thread may change it
+};
+
+struct TextureCache {
+    std::mutex table_lock;                                           // guards textures
+    std::unordered_map<std::string, std::unique_ptr<Texture>> textures; // key → texture, exact case
+    std::mutex font_lock;         // held while the font is closed, reopened or rendered with
+    TTF_Font* font = nullptr;     // the current font or none; guarded by font_lock
+    std::string font_path;        // path of the current font; guarded by font_lock
+    unsigned font_size = 0;       // its size in points (low 8 bits); guarded by font_lock
+};
+
+// Creates the cache on the first call and starts the TrueType library; later
+// calls return the same cache. Main thread.
+TextureCache* textures_new();
+// The cache made by textures_new, or none.
+TextureCache* textures_cache();
+// Frees every texture, the font and the cache. Main thread, at exit.
+void textures_free(TextureCache* cache);
+
+// textures_get_ex with the threaded flag 0.
+Texture* textures_get(TextureCache* cache, const std::string& path);
+// The cached texture for the path, or loads and caches it. A missing picture
+// ends the program. With threaded set, a caller that is not the main thread
+// decodes here and waits for the main thread to upload. Any thread.
+Texture* textures_get_ex(TextureCache* cache, const std::string& path, bool threaded);
+// The cached texture under a key, or none. Any thread.
+Texture* textures_find(TextureCache* cache, const std::string& key);
+// Caches a picture made in memory under a key and uploads it. Main thread.
+Texture* textures_add_generated(TextureCache* cache, const std::string& key, std::vector<uint8_t> rgba,
+                                int width, int height, int wrap);
+
+// Decodes a picture file into RGBA bytes; false when it cannot be read. Any thread.
+bool textures_decode(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height);
+
+// Uploads the pictures that other threads decoded and are waiting for. Main thread.
+void textures_serve_uploads();
+
+// True when the texture can be drawn; checks its wrap mode.
+bool texture_use(const Texture* texture);
+// Alpha (0..255) of pixel (x, y), y from the top row; 0 outside the picture.
+int texture_alpha_at(const Texture* texture, unsigned x, unsigned y);
+
+// Re-uploads every texture under its own name after a mode change. Main thread.
+void textures_gizmo_reload(TextureCache* cache);
+// Frees every texture whose path lies under the folder (the folder followed by
+// a separator, compared without regard to case). Main thread.
+void textures_release_prefix(TextureCache* cache, const std::string& folder);
+
+// Selects the current font; the same path and size keep the open font. Any thread.
+void textures_set_font(const std::string& path, unsigned size);
