@@ -5,18 +5,40 @@
 #include "render/gl_backend.h"
 #include "render/textures.h"
 
-#include <chrono>
-#include <cmath>
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
 constexpr double DEG_TO_RAD = 0.017453293;
-constexpr float TICK_SECONDS = 0.04f;
+constexpr double TICK_SECONDS = 0.04;
+constexpr std::chrono::microseconds TICK{40000};
+// A sleep between single emissions never exceeds this, so absurd intervals
+// cannot overflow the clock arithmetic (a stop still wakes the thread at once).
+constexpr double LONGEST_SLEEP_SECONDS = 3600.0;
+// Hostile intervals (a millionth of a second) would otherwise make millions
+// of particles per tick; this many per tick is already far more than a screen shows.
+constexpr int MOST_PER_TICK = 4000;
+// A pre-fill never makes more particles than this.
+constexpr int MOST_PREFILLED = 65536;
 
+std::atomic<int> g_running_threads{0}; // emission threads started and not yet ended
+
+// The random numbers of the data are scaled for a generator that yields
+// 0..32767. The C library here yields up to 2^31 - 1, so keep the low 15 bits:
+// the same range, the same sequence position per draw.
+int rand15() {
+    return std::rand() & 0x7FFF;
+}
 // a + rand() * ((b - a) / 32767.0), the engine's random float.
-float random_in(float a, float b) { return static_cast<float>(a + std::rand() * ((b - a) / 32767.0)); }
-float random_unit() { return static_cast<float>(std::rand() / 32767.0); }
+float random_in(float a, float b) {
+    return static_cast<float>(a + rand15() * ((b - a) / 32767.0));
+}
+// rand() / 32767.0, in [0, 1].
+float random_unit() {
+    return static_cast<float>(rand15() / 32767.0);
+}
 
 // Sleeps, unless the system is stopped meanwhile.
 void pause_for(ParticleSystem* system, std::chrono::microseconds time) {
@@ -25,24 +47,14 @@ void pause_for(ParticleSystem* system, std::chrono::microseconds time) {
 }
 
 void emission_loop(ParticleSystem* system) {
-    using std::chrono::microseconds;
     while (!system->stopping) {
-        if (system->emitting) {
-            float min = system->interval_min, max = system->interval_max;
-            if (min >= TICK_SECONDS) {
-                particle_system_emit(system);
-                pause_for(system, microseconds(static_cast<long>(random_in(min, max) * 1000000.0)));
-                continue;
-            }
-            // Short intervals come in bursts, so the thread wakes at most 25 times a second.
-            float step = random_in(min, max);
-            if (step <= 0) step = TICK_SECONDS;
-            for (float total = 0; total < TICK_SECONDS; total += step) particle_system_emit(system);
-        }
-        pause_for(system, microseconds(40000));
+        system->turns.add(1);
+        pause_for(system, system->emitting ? particle_system_emission_turn(system) : TICK);
     }
+    g_running_threads.fetch_sub(1);
 }
 
+// Alpha, size and colour at the particle's life.
 void interpolate(const ParticleSystem* s, Particle& p) {
     p.alpha = s->alpha_start + (s->alpha_end - s->alpha_start) * p.life;
     p.size = s->size_start + (s->size_end - s->size_start) * p.life;
@@ -51,21 +63,54 @@ void interpolate(const ParticleSystem* s, Particle& p) {
     p.b = s->start_b + (s->end_b - s->start_b) * p.life;
 }
 
-void draw_particle(const Particle& p, unsigned texture, int wrap, int blend, float z) {
+void set_velocity(Particle& p, float direction, float speed) {
+    p.vx = static_cast<float>(std::cos(direction * DEG_TO_RAD) * speed);
+    p.vy = static_cast<float>(std::sin(direction * DEG_TO_RAD) * speed);
+}
+
+float random_direction(const ParticleSystem* s) {
+    const float angle = s->angle, spread = s->spread;
+    return random_in(angle - spread * 0.5f, angle + spread * 0.5f);
+}
+
+// The emission area's offset for the system's shape.
+void random_offset(const ParticleSystem* s, float& ox, float& oy) {
+    const float w = s->width, h = s->height;
+    const int shape = s->shape;
+    ENGINE_CHECK(shape >= SHAPE_RECTANGLE && shape <= SHAPE_RING, "particle_system_emission",
+                 "particle-system");
+    if (shape == SHAPE_RECTANGLE) {
+        ox = w * random_unit() - 0.5f * w;
+        oy = h * random_unit() - 0.5f * h;
+        return;
+    }
+    const float theta = random_in(0.0f, 6.2831855f);
+    const float d = shape == SHAPE_ELLIPSE ? random_unit() : random_in(0.75f, 1.0f);
+    ox = static_cast<float>(std::cos(theta) * d * 0.5f * w);
+    oy = static_cast<float>(std::sin(theta) * d * 0.5f * h);
+}
+
+// The square of one particle, rotated about its centre, as a draw item.
+DrawItem particle_item(const Particle& p, unsigned texture, int wrap, int blend, float z) {
     const double angle = p.rotation * DEG_TO_RAD;
     const float c = static_cast<float>(std::cos(angle)), s = static_cast<float>(std::sin(angle));
     const float h = p.size * 0.5f;
     auto corner = [&](float cx, float cy, float u, float v) {
         return DrawVertex{p.x + cx * c - cy * s, p.y + cx * s + cy * c, z, u, v};
     };
-    gl_backend_draw({texture, wrap, blend, p.r, p.g, p.b, p.alpha,
-                     {corner(-h, h, 0, 0), corner(h, h, 1, 0), corner(h, -h, 1, 1), corner(-h, -h, 0, 1)}});
+    return {texture, wrap,
+            blend,   p.r,
+            p.g,     p.b,
+            p.alpha, {corner(-h, h, 0, 0), corner(h, h, 1, 0), corner(h, -h, 1, 1), corner(-h, -h, 0, 1)}};
 }
 } // namespace
 
-std::unique_ptr<ParticleSystem> particle_system_new() {
+std::unique_ptr<ParticleSystem> particle_system_new(bool start_thread) {
     auto system = std::make_unique<ParticleSystem>();
-    system->thread = std::thread(emission_loop, system.get());
+    if (start_thread) {
+        g_running_threads.fetch_add(1);
+        system->thread = std::thread(emission_loop, system.get());
+    }
     return system;
 }
 
@@ -78,8 +123,16 @@ void particle_system_free(std::unique_ptr<ParticleSystem> system) {
     system->particles.clear();
 }
 
-void particle_system_pause(ParticleSystem* system) { system->emitting = 0; }
-void particle_system_resume(ParticleSystem* system) { system->emitting = 1; }
+int particle_system_running_threads() {
+    return g_running_threads.load();
+}
+
+void particle_system_pause(ParticleSystem* system) {
+    system->emitting = 0;
+}
+void particle_system_resume(ParticleSystem* system) {
+    system->emitting = 1;
+}
 
 void particle_system_clear(ParticleSystem* system) {
     std::lock_guard<std::mutex> hold(system->lock);
@@ -97,29 +150,16 @@ void particle_system_stop(ParticleSystem* system) {
 
 void particle_system_emit(ParticleSystem* s) {
     // The random numbers are drawn in this order: direction, speed, the shape's, rotation, lifetime, spin.
-    const float angle = s->angle, spread = s->spread;
-    const float direction = random_in(angle - spread * 0.5f, angle + spread * 0.5f);
+    const float direction = random_direction(s);
     const float speed = random_in(s->speed_min, s->speed_max);
-    const float w = s->width, h = s->height;
     float ox = 0, oy = 0;
-    const int shape = s->shape;
-    ENGINE_CHECK(shape >= SHAPE_RECTANGLE && shape <= SHAPE_RING, "particle_system_emission", "particle-system");
-    if (shape == SHAPE_RECTANGLE) {
-        ox = w * random_unit() - 0.5f * w;
-        oy = h * random_unit() - 0.5f * h;
-    } else {
-        float theta = random_in(0.0f, 6.2831855f);
-        float d = shape == SHAPE_ELLIPSE ? random_unit() : random_in(0.75f, 1.0f);
-        ox = static_cast<float>(std::cos(theta) * d * 0.5f * w);
-        oy = static_cast<float>(std::sin(theta) * d * 0.5f * h);
-    }
+    random_offset(s, ox, oy);
     s->count.add(1);
     Particle p{};
     p.x = s->x + ox;
     p.y = s->y + oy;
-    p.vx = static_cast<float>(std::cos(direction * DEG_TO_RAD) * speed);
-    p.vy = static_cast<float>(std::sin(direction * DEG_TO_RAD) * speed);
-    p.rotation = static_cast<float>(std::rand() * 360 / 32767.0);
+    set_velocity(p, direction, speed);
+    p.rotation = static_cast<float>(rand15() * 360 / 32767.0);
     p.alpha = s->alpha_start;
     p.r = s->start_r;
     p.g = s->start_g;
@@ -132,25 +172,43 @@ void particle_system_emit(ParticleSystem* s) {
     s->particles.push_back(p);
 }
 
+std::chrono::microseconds particle_system_emission_turn(ParticleSystem* s) {
+    const float min = s->interval_min, max = s->interval_max;
+    if (min >= TICK_SECONDS) {
+        particle_system_emit(s);
+        // Never below one tick (an interval range given backwards would spin).
+        const double seconds = std::clamp<double>(random_in(min, max), TICK_SECONDS, LONGEST_SLEEP_SECONDS);
+        return std::chrono::microseconds(static_cast<long long>(seconds * 1000000.0));
+    }
+    // Short intervals come in bursts, so the thread wakes at most 25 times a
+    // second. The small margin keeps float steps that add up to a whole tick
+    // (four of 0.01) from making one more.
+    float step = random_in(min, max);
+    if (step <= 0) step = static_cast<float>(TICK_SECONDS);
+    int made = 0;
+    for (double total = 0; total < TICK_SECONDS - 1e-6 && made < MOST_PER_TICK; total += step, ++made)
+        particle_system_emit(s);
+    return TICK;
+}
+
 void particle_system_prefill(ParticleSystem* s) {
-    // The number alive in a steady state; hostile values (no interval, huge
-    // lifetimes) are held to a sane bound instead of exhausting memory.
-    const double steady = (static_cast<double>(s->lifetime_min) + s->lifetime_max) /
-                          (static_cast<double>(s->interval_min) + s->interval_max);
-    const int n = std::isfinite(steady) && steady > 0 ? static_cast<int>(std::min(steady, 65536.0)) : 0;
+    // The number alive in a steady state, in single precision (2..4 over
+    // 0.1..0.3 is exactly 15). Hostile values (no interval, huge lifetimes)
+    // are held to a sane bound instead of exhausting memory.
+    const float steady = (s->lifetime_min + s->lifetime_max) / (s->interval_min + s->interval_max);
+    const int n =
+        std::isfinite(steady) && steady > 0 ? static_cast<int>(std::min<float>(steady, MOST_PREFILLED)) : 0;
     for (int i = 0; i < n; ++i) {
         // Order: direction, speed, lifetime, the two offsets, rotation, spin, life.
-        const float angle = s->angle, spread = s->spread;
-        const float direction = random_in(angle - spread * 0.5f, angle + spread * 0.5f);
+        const float direction = random_direction(s);
         const float speed = random_in(s->speed_min, s->speed_max);
         Particle p{};
         p.lifetime = random_in(s->lifetime_min, s->lifetime_max);
         const float w = s->width, h = s->height;
         p.x = s->x + (w * random_unit() - 0.5f * w);
         p.y = s->y + (h * random_unit() - 0.5f * h);
-        p.vx = static_cast<float>(std::cos(direction * DEG_TO_RAD) * speed);
-        p.vy = static_cast<float>(std::sin(direction * DEG_TO_RAD) * speed);
-        p.rotation = static_cast<float>(std::rand() * 360 / 32767.0);
+        set_velocity(p, direction, speed);
+        p.rotation = static_cast<float>(rand15() * 360 / 32767.0);
         p.spin = random_in(s->spin_min, s->spin_max);
         p.life = random_unit();
         const float age = p.life * p.lifetime;
@@ -158,6 +216,8 @@ void particle_system_prefill(ParticleSystem* s) {
         p.y += p.vy * age;
         interpolate(s, p);
         p.rotation += age * p.spin;
+        // The count stays the number of particles in the list, which the draw decrements.
+        s->count.add(1);
         std::lock_guard<std::mutex> hold(s->lock);
         s->particles.push_back(p);
     }
@@ -175,7 +235,8 @@ void particle_system_draw(ParticleSystem* s, float dt) {
     for (size_t i = 0; i < s->particles.size(); ++i) {
         Particle p = s->particles[i];
         p.life += dt / p.lifetime;
-        if (p.life > 1) {
+        // A lifetime of zero or less would never end: such a particle is dropped too.
+        if (p.life > 1 || !(p.lifetime > 0)) {
             s->count.add(-1);
             continue;
         }
@@ -183,7 +244,9 @@ void particle_system_draw(ParticleSystem* s, float dt) {
         p.y += dt * p.vy;
         interpolate(s, p);
         p.rotation += dt * p.spin;
-        if (drawable) draw_particle(p, name, wrap, blend, z);
+        // Every square of the system shares texture and blend mode: the backend
+        // batches them into one vertex-array call.
+        if (drawable) gl_backend_draw(particle_item(p, name, wrap, blend, z));
         s->particles[kept++] = p;
     }
     s->particles.resize(kept);
