@@ -226,9 +226,12 @@ void game_frame() {
     }
 }
 
-void game_run(int argc, char** argv) {
-    (void)argv;
+void game_parse_arguments(int argc, char** argv) {
     if (argc == 2) g.start_location = argv[1];
+}
+
+void game_run(int argc, char** argv) {
+    game_parse_arguments(argc, argv);
     autopilot_init();
     game_setup();
     g.loop_start_ms = SDL_GetTicks();

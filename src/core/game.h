@@ -26,6 +26,8 @@ constexpr uint32_t FRAME_MS = 30;
 
 // Program entry after the window exists: set-up, loop, shutdown.
 void game_run(int argc, char** argv);
+// Takes the one optional argument: the location a new game starts in.
+void game_parse_arguments(int argc, char** argv);
 // The location a new game starts in.
 const std::string& game_start_location();
 void game_set_start_location(const std::string& name);

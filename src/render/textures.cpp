@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -34,11 +35,13 @@ struct Uploads {
 struct TextureModule {
     std::unique_ptr<TextureCache> cache; // the one cache; main thread creates and frees it
     Uploads uploads;                     // pictures waiting for the main thread
+    std::atomic<TextureMissingHandler> missing_handler{nullptr}; // tools only; set before loads start
 } g;
 
 [[noreturn]] void picture_not_found(const std::string& path) {
     std::fprintf(stderr, "ERROR: %s not found.\n", path.c_str());
     std::fflush(stderr);
+    if (TextureMissingHandler handler = g.missing_handler.load()) handler(path);
     std::fflush(stdout);
     std::_Exit(-1);
 }
@@ -129,13 +132,23 @@ Texture* textures_find(TextureCache* cache, const std::string& key) {
 
 Texture* textures_get(TextureCache* cache, const std::string& path) { return textures_get_ex(cache, path, false); }
 
+void textures_set_missing_handler(TextureMissingHandler handler) { g.missing_handler = handler; }
+
 Texture* textures_get_ex(TextureCache* cache, const std::string& path, bool threaded) {
     if (!cache || path.empty()) return nullptr;
     if (Texture* cached = textures_find(cache, path)) return cached;
 
-    auto texture = std::make_unique<Texture>();
+    std::vector<uint8_t> rgba;
     int width = 0, height = 0;
-    if (!textures_decode(path, texture->pixels, width, height)) picture_not_found(path);
+    if (!textures_decode(path, rgba, width, height)) picture_not_found(path);
+    return textures_insert_decoded(cache, path, std::move(rgba), width, height, threaded);
+}
+
+Texture* textures_insert_decoded(TextureCache* cache, const std::string& path, std::vector<uint8_t> rgba,
+                                 int width, int height, bool threaded) {
+    if (!cache || path.empty()) return nullptr;
+    auto texture = std::make_unique<Texture>();
+    texture->pixels = std::move(rgba);
     texture->width = static_cast<uint16_t>(width);
     texture->height = static_cast<uint16_t>(height);
 

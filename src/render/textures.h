@@ -59,6 +59,18 @@ Texture* textures_add_generated(TextureCache* cache, const std::string& key, std
 
 // Decodes a picture file into RGBA bytes; false when it cannot be read. Any thread.
 bool textures_decode(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height);
+// Caches a picture that textures_decode already decoded from the path, exactly
+// as textures_get_ex would have loaded it (an entry already cached wins), and
+// uploads it the same way. Lets loaders decode on worker threads. Any thread.
+Texture* textures_insert_decoded(TextureCache* cache, const std::string& path, std::vector<uint8_t> rgba,
+                                 int width, int height, bool threaded);
+
+// Called after "ERROR: <path> not found." was printed for a missing picture.
+// The game keeps the default (none): the program ends with status -1. Tools
+// that must go on (the data checker) set a handler that throws; it must not
+// return. Set it before any load starts.
+using TextureMissingHandler = void (*)(const std::string& path);
+void textures_set_missing_handler(TextureMissingHandler handler);
 
 // Uploads the pictures that other threads decoded and are waiting for. Main thread.
 void textures_serve_uploads();

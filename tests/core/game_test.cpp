@@ -1,0 +1,135 @@
+// The game-state machine: timed states, skipping, one click per frame, the
+// same state twice, quitting and the start location.
+#include "core/game.h"
+#include "core/menu.h"
+#include "render/gl_backend.h"
+#include "render/quad.h"
+#include "render/scene.h"
+#include "render/textures.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+class GameStates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gl_backend_set_headless(true);
+        game_setup();
+    }
+    void TearDown() override { game_shutdown(); }
+
+    static SDL_Event mouse_press(Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = button;
+        return e;
+    }
+    static SDL_Event key(SDL_Keycode sym, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        return e;
+    }
+    void dispatch_one_frame(std::initializer_list<SDL_Event> events) {
+        bool pressed = false;
+        for (const SDL_Event& e : events) game_dispatch_event(e, &pressed);
+    }
+};
+} // namespace
+
+TEST_F(GameStates, StartUpShowsTheAnimatedLogo) {
+    EXPECT_EQ(game_get_state(), STATE_LOGO);
+    Quad* logo = menu_quads().logo;
+    EXPECT_FALSE(quad_is_hidden(logo));
+    EXPECT_EQ(logo->anim, 6); // the logo animation
+    EXPECT_TRUE(quad_is_hidden(menu_quads().intro));
+}
+
+TEST_F(GameStates, TimedStatesMoveOnWhenTheirTimeIsOver) {
+    game_advance_timers(5.0f);
+    EXPECT_EQ(game_get_state(), STATE_LOGO); // only "greater than 5" moves on
+    game_advance_timers(0.01f);
+    EXPECT_EQ(game_get_state(), STATE_INTRO);
+    EXPECT_FALSE(quad_is_hidden(menu_quads().intro));
+    game_advance_timers(7.01f);
+    EXPECT_EQ(game_get_state(), STATE_MENU);
+    EXPECT_TRUE(quad_is_hidden(menu_quads().intro));
+    game_set_state(STATE_CREDITS);
+    game_advance_timers(52.0f);
+    EXPECT_EQ(game_get_state(), STATE_CREDITS);
+    game_advance_timers(0.01f);
+    EXPECT_EQ(game_get_state(), STATE_MENU);
+}
+
+TEST_F(GameStates, TwoPressesInOneFrameAreOneClick) {
+    dispatch_one_frame({mouse_press(), mouse_press(SDL_BUTTON_RIGHT)});
+    EXPECT_EQ(game_get_state(), STATE_INTRO);
+    EXPECT_EQ(scene_get()->button_held, 1);
+    dispatch_one_frame({mouse_press()});
+    EXPECT_EQ(game_get_state(), STATE_MENU);
+}
+
+TEST_F(GameStates, TheMiddleButtonIsNoClick) {
+    dispatch_one_frame({mouse_press(SDL_BUTTON_MIDDLE)});
+    EXPECT_EQ(game_get_state(), STATE_LOGO);
+}
+
+TEST_F(GameStates, AnyKeyEvenAModifierAloneSkipsLogoIntroAndCredits) {
+    dispatch_one_frame({key(SDLK_LSHIFT)});
+    EXPECT_EQ(game_get_state(), STATE_INTRO);
+    dispatch_one_frame({key(SDLK_LCTRL)});
+    EXPECT_EQ(game_get_state(), STATE_MENU);
+    game_set_state(STATE_CREDITS);
+    dispatch_one_frame({key(SDLK_a)});
+    EXPECT_EQ(game_get_state(), STATE_MENU);
+}
+
+TEST_F(GameStates, EnteringTheCurrentStateDoesNothing) {
+    game_set_state(STATE_CREDITS);
+    Quad* credits = menu_quads().credits;
+    game_advance_timers(10.0f);
+    float y = credits->y;
+    credits->y = y + 100; // as if it had scrolled
+    game_set_state(STATE_CREDITS);
+    EXPECT_FLOAT_EQ(game_state_timer(), 10.0f);
+    EXPECT_FLOAT_EQ(credits->y, y + 100); // the credits did not restart
+}
+
+TEST_F(GameStates, CreditsScrollFromTheTopAtTheirHeightOverFiftyTwoSeconds) {
+    game_set_state(STATE_CREDITS);
+    Quad* credits = menu_quads().credits;
+    const int h = credits->texture.get()->height;
+    EXPECT_FLOAT_EQ(credits->y, 768 - h / 2.0f);
+    EXPECT_EQ(credits->anim, 1);
+    EXPECT_FLOAT_EQ(credits->p2, static_cast<float>((h - 768) / 52));
+    EXPECT_FLOAT_EQ(credits->duration, 52.0f);
+}
+
+TEST_F(GameStates, AltF4AndTheWindowsCloseButtonQuit) {
+    dispatch_one_frame({key(SDLK_F4, KMOD_LALT)});
+    EXPECT_TRUE(game_quit_requested());
+    game_shutdown();
+    game_setup();
+    EXPECT_FALSE(game_quit_requested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    dispatch_one_frame({quit});
+    EXPECT_TRUE(game_quit_requested());
+}
+
+TEST(GameArguments, OnlyASingleArgumentNamesTheStartLocation) {
+    const std::string fallback = game_start_location();
+    char program[] = "glimmerhollow", one[] = "locations/02_attic/attic", two[] = "extra";
+    char* none[] = {program};
+    game_parse_arguments(1, none);
+    EXPECT_EQ(game_start_location(), fallback);
+    char* too_many[] = {program, one, two};
+    game_parse_arguments(3, too_many);
+    EXPECT_EQ(game_start_location(), fallback);
+    char* single[] = {program, one};
+    game_parse_arguments(2, single);
+    EXPECT_EQ(game_start_location(), "locations/02_attic/attic");
+    game_set_start_location(fallback);
+}

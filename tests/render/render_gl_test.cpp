@@ -1,0 +1,123 @@
+// Render test: real GL drawing through SDL's offscreen driver (EGL, Mesa
+// llvmpipe), read back and checked. Depth, blending, mirrored texture windows
+// and scrolling quads.
+#include "render/gl_backend.h"
+#include "render/quad.h"
+#include "render/scene.h"
+#include "render/textures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+struct Rgb {
+    int r, g, b;
+};
+
+class RenderGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+        window = SDL_CreateWindow("render", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        context = SDL_GL_CreateContext(window);
+        ASSERT_NE(context, nullptr) << SDL_GetError();
+        gl_backend_set_headless(false);
+        gl_backend_init_state();
+        gl_backend_set_viewport(0, 0, 1024, 768);
+        cache = textures_new();
+        scene = scene_new(cache, 0);
+    }
+    void TearDown() override {
+        if (scene) scene_free(scene);
+        if (cache) textures_free(cache);
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        gl_backend_set_headless(true);
+    }
+
+    // A picture of two opaque texels side by side: left and right colour.
+    Texture* two_texels(const char* key, Rgb left, Rgb right) {
+        std::vector<uint8_t> px = {uint8_t(left.r), uint8_t(left.g), uint8_t(left.b), 255,
+                                   uint8_t(right.r), uint8_t(right.g), uint8_t(right.b), 255};
+        return textures_add_generated(cache, key, px, 2, 1, 0);
+    }
+    Quad* add(Texture* t, float x, float y, float w, float h, float depth) {
+        auto q = quad_new();
+        quad_set_texture(q.get(), t);
+        quad_set_position(q.get(), x, y);
+        quad_set_size(q.get(), w, h);
+        quad_set_depth(q.get(), depth);
+        return scene_add_quad(scene, std::move(q));
+    }
+    void draw() {
+        scene_draw(scene);
+        frame = gl_backend_read_frame(1024, 768);
+    }
+    // Colour at virtual (x, y), y up.
+    Rgb at(int x, int y) {
+        const uint8_t* p = &frame[(static_cast<size_t>(767 - y) * 1024 + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    void expect_near(Rgb got, Rgb want, const char* where) {
+        EXPECT_NEAR(got.r, want.r, 6) << where;
+        EXPECT_NEAR(got.g, want.g, 6) << where;
+        EXPECT_NEAR(got.b, want.b, 6) << where;
+    }
+    void keep_picture_on_failure(const char* name) {
+        if (!HasFailure()) return;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), 1024, 768, 32, 4096, SDL_PIXELFORMAT_RGBA32);
+        std::string path = std::string(name) + "-actual.png";
+        IMG_SavePNG(s, path.c_str());
+        SDL_FreeSurface(s);
+        ADD_FAILURE() << "actual picture written to " << path;
+    }
+
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    TextureCache* cache = nullptr;
+    Scene* scene = nullptr;
+    std::vector<uint8_t> frame;
+};
+} // namespace
+
+TEST_F(RenderGl, DepthBlendMirrorAndScroll) {
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    Texture* red_green = two_texels("red-green", red, green);
+    Texture* blues = two_texels("blue", blue, blue);
+    Texture* white = two_texels("white", Rgb{255, 255, 255}, Rgb{255, 255, 255});
+
+    add(red_green, 200, 600, 200, 100, 1);               // plain window
+    Quad* mirrored = add(red_green, 500, 600, 200, 100, 1);
+    quad_set_texcoords(mirrored, 1, 1, 0, 0);            // mirrored both ways
+    add(blues, 200, 300, 200, 200, 2);                   // near quad drawn first ...
+    add(red_green, 250, 300, 200, 200, 1);               // ... hides the far one drawn later
+    Quad* glow = add(white, 800, 300, 200, 100, 3);      // additive half-red over green
+    add(red_green, 800, 300, 200, 200, 2.5f);
+    scene_sort(scene);
+    glow->blend = BLEND_ADDITIVE;
+    quad_set_colour(glow, 0.5f, 0, 0);
+    Quad* wide = add(blues, 1024, 100, 100, 50, 4);      // scrolling: 1536 wide picture
+    wide->scroll = 1;
+    wide->scroll_width = 1536;
+    scene->mouse_x = 1024;                               // pointer at the right edge: 512 units left
+    draw();
+
+    expect_near(at(120, 600), red, "plain left");
+    expect_near(at(280, 600), green, "plain right");
+    expect_near(at(420, 600), green, "mirrored left");
+    expect_near(at(580, 600), red, "mirrored right");
+    expect_near(at(250, 300), blue, "near quad covers the far one drawn after it");
+    expect_near(at(340, 300), green, "far quad outside the near one");
+    expect_near(at(880, 300), Rgb{128, 255, 0}, "additive glow over the green half");
+    expect_near(at(512, 100), blue, "scrolled quad at x - 512");
+    expect_near(at(1000, 100), Rgb{0, 0, 0}, "nothing where the unscrolled quad would be");
+    keep_picture_on_failure("render_gl_depth_blend_mirror_scroll");
+}

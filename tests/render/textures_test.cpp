@@ -1,0 +1,131 @@
+// The texture cache: keys, alpha test, folder release, threaded uploads and
+// the fatal missing picture.
+#include "core/requests.h"
+#include "render/gl_backend.h"
+#include "render/textures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+// Writes a w x h PNG whose left half is transparent and right half opaque.
+void write_png(const fs::path& path, int w, int h) {
+    fs::create_directories(path.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* px = static_cast<uint8_t*>(s->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = px + y * s->pitch + x * 4;
+            p[0] = 200, p[1] = 100, p[2] = 50, p[3] = x < w / 2 ? 0 : 255;
+        }
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gl_backend_set_headless(true);
+        dir = fs::temp_directory_path() / ("glimmer-textures-" + std::to_string(::getpid()));
+        for (const char* name : {"room1/a.png", "room1/b.png", "room10/a.png", "room2/a.png", "ROOM1/c.png"})
+            write_png(dir / name, 8, 4);
+        cache = textures_new();
+    }
+    void TearDown() override {
+        textures_free(cache);
+        fs::remove_all(dir);
+    }
+    std::string path(const char* name) { return (dir / name).string(); }
+    fs::path dir;
+    TextureCache* cache = nullptr;
+};
+} // namespace
+
+TEST_F(TextureCacheTest, SamePathIsOneTextureOtherCaseIsAnother) {
+    Texture* a = textures_get(cache, path("room1/a.png"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(textures_get(cache, path("room1/a.png")), a);
+    EXPECT_EQ(a->width, 8);
+    EXPECT_EQ(a->height, 4);
+    EXPECT_EQ(a->loaded, 1);
+    EXPECT_EQ(a->wrap, 0);
+    std::string upper = path("room1/a.png");
+    upper.replace(upper.find("room1"), 5, "ROOM1");
+    write_png(upper, 8, 4);
+    Texture* b = textures_get(cache, upper);
+    EXPECT_NE(b, a);
+    EXPECT_NE(static_cast<unsigned>(b->gl_name), static_cast<unsigned>(a->gl_name));
+}
+
+TEST_F(TextureCacheTest, AlphaAtReadsThePixelAndIsZeroOutside) {
+    Texture* t = textures_get(cache, path("room1/a.png"));
+    EXPECT_EQ(texture_alpha_at(t, 0, 0), 0);     // transparent half
+    EXPECT_EQ(texture_alpha_at(t, 7, 3), 255);   // opaque half
+    EXPECT_EQ(texture_alpha_at(t, 8, 0), 0);     // x = width
+    EXPECT_EQ(texture_alpha_at(t, 4, 4), 0);     // y = height
+    EXPECT_EQ(texture_alpha_at(t, 0x10005, 0), 255); // coordinates are taken as 16 bits: x 5
+    EXPECT_EQ(texture_alpha_at(nullptr, 0, 0), 0);
+}
+
+TEST_F(TextureCacheTest, ReleasingAFolderFreesExactlyItsPictures) {
+    for (const char* name : {"room1/a.png", "room1/b.png", "room10/a.png", "room2/a.png", "ROOM1/c.png"})
+        textures_get(cache, path(name));
+    textures_release_prefix(cache, path("room1"));
+    EXPECT_EQ(textures_find(cache, path("room1/a.png")), nullptr);
+    EXPECT_EQ(textures_find(cache, path("room1/b.png")), nullptr);
+    EXPECT_EQ(textures_find(cache, path("ROOM1/c.png")), nullptr); // case does not matter
+    EXPECT_NE(textures_find(cache, path("room10/a.png")), nullptr);
+    EXPECT_NE(textures_find(cache, path("room2/a.png")), nullptr);
+    textures_release_prefix(cache, path("room2") + "/"); // a trailing separator is the same folder
+    EXPECT_EQ(textures_find(cache, path("room2/a.png")), nullptr);
+}
+
+TEST_F(TextureCacheTest, ThreadedLoadWaitsForTheMainThreadToUpload) {
+    requests_record_main_thread();
+    Texture* loaded = nullptr;
+    std::thread loader([&] { loaded = textures_get_ex(cache, path("room2/a.png"), true); });
+    // The loader decodes, then waits until the main thread serves its upload.
+    while (!textures_find(cache, path("room2/a.png"))) std::this_thread::yield();
+    Texture* pending = textures_find(cache, path("room2/a.png"));
+    while (!pending->loaded) textures_serve_uploads();
+    loader.join();
+    EXPECT_EQ(loaded, pending);
+    EXPECT_NE(static_cast<unsigned>(loaded->gl_name), 0u);
+}
+
+TEST_F(TextureCacheTest, AWrapModeOtherThanClampOrRepeatIsAProgrammingError) {
+    Texture* t = textures_get(cache, path("room1/a.png"));
+    t->wrap = 2;
+    EXPECT_DEATH(texture_use(t), "texture_use");
+    t->wrap = 0;
+}
+
+TEST(TextureCacheDeath, AMissingPictureEndsTheProgram) {
+    gl_backend_set_headless(true);
+    TextureCache* cache = textures_new();
+    EXPECT_EXIT(textures_get(cache, "share/nowhere/missing.png"), ::testing::ExitedWithCode(255),
+                "^ERROR: share/nowhere/missing.png not found.\n$");
+    textures_free(cache);
+}
+
+TEST(TextureFont, SameFontPathAndSizeKeepTheOpenFont) {
+    TextureCache* cache = textures_new();
+    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    textures_set_font(font, 20);
+    ASSERT_NE(cache->font, nullptr);
+    auto* first = cache->font;
+    textures_set_font(font, 20);
+    EXPECT_EQ(cache->font, first);
+    textures_set_font(font, 276); // sizes are taken modulo 256
+    EXPECT_EQ(cache->font_size, 20u);
+    EXPECT_EQ(cache->font, first);
+    textures_set_font("/nowhere/font.ttf", 20);
+    EXPECT_EQ(cache->font, nullptr);
+    textures_free(cache);
+}
