@@ -1,0 +1,129 @@
+// Text textures: alignment within the widest line, the cache key, coverage
+// bytes, the cases that give no texture, and requests from other threads.
+#include "core/requests.h"
+#include "render/gl_backend.h"
+#include "render/text.h"
+#include "render/textures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+const char* const FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+class TextTextures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gl_backend_set_headless(true);
+        cache = textures_new();
+        textures_set_font(FONT, 24);
+        requests_init();
+    }
+    void TearDown() override {
+        requests_free();
+        textures_free(cache);
+    }
+
+    // True when rows [row0, row0 + rows) of text hold the picture line, placed at column x0.
+    static bool band_holds(const Texture* text, int row0, const Texture* line, int x0) {
+        for (int y = 0; y < line->height && row0 + y < text->height; ++y)
+            for (int x = 0; x < text->width; ++x) {
+                const int lx = x - x0;
+                const int want = lx >= 0 && lx < line->width ? texture_alpha_at(line, lx, y) : 0;
+                if (texture_alpha_at(text, x, row0 + y) != want) return false;
+            }
+        return true;
+    }
+
+    TextureCache* cache = nullptr;
+};
+
+TEST_F(TextTextures, LinesAreAlignedWithinTheWidestLine) {
+    // Each texture below is asked in its own size, so alignments do not share a key.
+    const struct {
+        int align;
+        unsigned size;
+    } cases[] = {{TEXT_LEFT, 20}, {TEXT_CENTRED, 21}, {TEXT_RIGHT, 22}};
+    for (const auto& c : cases) {
+        textures_set_font(FONT, c.size);
+        const Texture* first = textures_gizmo_get_text(cache, "MMMMMMMM", TEXT_LEFT);
+        const Texture* second = textures_gizmo_get_text(cache, "MMMM", TEXT_LEFT);
+        const Texture* both = textures_gizmo_get_text(cache, "MMMMMMMM\nMMMM", c.align);
+        ASSERT_TRUE(first && second && both);
+        const int skip = both->height / 2;
+        EXPECT_EQ(both->width, first->width);
+        const int x0 = c.align == TEXT_LEFT      ? 0
+                       : c.align == TEXT_CENTRED ? both->width / 2 - second->width / 2
+                                                 : both->width - second->width;
+        EXPECT_TRUE(band_holds(both, 0, first, 0)) << c.align;
+        EXPECT_TRUE(band_holds(both, skip, second, x0)) << c.align;
+        if (c.align == TEXT_CENTRED) {
+            EXPECT_NEAR(x0, both->width / 4, 2); // half as wide: a quarter in
+        }
+    }
+}
+
+TEST_F(TextTextures, TheKeyIsSizeAndTextWhateverTheAlignment) {
+    Texture* centred = textures_gizmo_get_text(cache, "Continue", TEXT_CENTRED);
+    ASSERT_NE(centred, nullptr);
+    EXPECT_EQ(textures_gizmo_get_text(cache, "Continue", TEXT_LEFT), centred);
+    EXPECT_NE(textures_find(cache, ":text:24:" + std::string(512 - 8, ' ') + "Continue"), nullptr);
+    textures_set_font(FONT, 30);
+    EXPECT_NE(textures_gizmo_get_text(cache, "Continue", TEXT_CENTRED), centred);
+
+    // Texts longer than the padding are not cut: only the last letter differs.
+    const std::string long_text(600, 'x');
+    EXPECT_NE(textures_gizmo_get_text(cache, (long_text + "a").c_str(), TEXT_LEFT),
+              textures_gizmo_get_text(cache, (long_text + "b").c_str(), TEXT_LEFT));
+}
+
+TEST_F(TextTextures, ColourBytesEqualTheCoverage) {
+    const Texture* text = textures_gizmo_get_text(cache, "Glimmer, hollow!\nÅg √ •", TEXT_CENTRED);
+    ASSERT_NE(text, nullptr);
+    int covered = 0;
+    for (size_t i = 0; i < text->pixels.size(); i += 4) {
+        const uint8_t* p = &text->pixels[i];
+        ASSERT_TRUE(p[0] == p[3] && p[1] == p[3] && p[2] == p[3]) << "pixel " << i / 4;
+        covered += p[3] == 255;
+    }
+    EXPECT_GT(covered, 100);
+}
+
+TEST_F(TextTextures, NothingToDrawOrNoFontGivesNoTexture) {
+    for (const char* empty : {"", "\n", "\n\n"})
+        EXPECT_EQ(textures_gizmo_get_text(cache, empty, TEXT_CENTRED), nullptr);
+    textures_set_font("share/frostwick/fonts/no-such-font.ttf", 24);
+    EXPECT_EQ(textures_gizmo_get_text(cache, "Play", TEXT_CENTRED), nullptr);
+}
+
+TEST_F(TextTextures, AnEmptyLineKeepsItsLineSkip) {
+    const Texture* one = textures_gizmo_get_text(cache, "Tasks", TEXT_LEFT);
+    const Texture* gap = textures_gizmo_get_text(cache, "Tasks\n\nNotes", TEXT_LEFT);
+    ASSERT_TRUE(one && gap);
+    EXPECT_EQ(gap->height, 3 * one->height);
+}
+
+TEST_F(TextTextures, OtherThreadsGetTheMainThreadsTexture) {
+    Texture* made_here = textures_gizmo_get_text(cache, "Inventory", TEXT_CENTRED);
+    Texture* from_thread = nullptr;
+    Texture* fresh = nullptr;
+    std::thread requester([&] {
+        main_request_text(&from_thread, "Inventory");
+        main_request_text(&fresh, "Notes\nTasks");
+    });
+    // The main loop's side: serve until both requests are answered.
+    for (int served = 0; served < 2;) {
+        if (requests_pending_text() > 0) {
+            requests_serve_text();
+            ++served;
+        }
+        std::this_thread::yield();
+    }
+    requester.join();
+    EXPECT_EQ(from_thread, made_here);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh, textures_gizmo_get_text(cache, "Notes\nTasks", TEXT_CENTRED));
+}
+} // namespace
