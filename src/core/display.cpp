@@ -57,10 +57,9 @@ void apply_letterbox(Display* d) {
 }
 
 // After a mode change: textures again, the fixed state again.
-void restore_gl(Display* d) {
+void restore_gl() {
     textures_gizmo_reload(textures_cache());
     gl_init();
-    (void)d;
 }
 } // namespace
 
@@ -160,7 +159,7 @@ void display_set_fullscreen(Display* d) {
     d->fullscreen = 1;
     bool ok = d->window && SDL_SetWindowFullscreen(d->window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     if (!ok) display_set_windowed(d);
-    restore_gl(d);
+    restore_gl();
     apply_letterbox(d);
 }
 
@@ -175,7 +174,7 @@ void display_set_windowed(Display* d) {
         SDL_SetWindowFullscreen(d->window, 0);
         SDL_SetWindowSize(d->window, d->width, d->height);
     }
-    restore_gl(d);
+    restore_gl();
     d->viewport = {0, 0, d->width, d->height};
     gl_backend_set_viewport(0, 0, d->width, d->height);
 }

@@ -66,24 +66,26 @@ void scene_free(Scene* scene) {
     g_scene.reset();
 }
 
-Quad* scene_add_quad(Scene* scene, std::unique_ptr<Quad> quad) {
-    Quad* added = quad.get();
+namespace {
+// Appends a node for the object, with its depth as sort key, under the list lock.
+template <typename T> T* append_node(Scene* scene, std::unique_ptr<T> object, int kind,
+                                     std::unique_ptr<T> SceneNode::*slot) {
+    T* added = object.get();
     std::lock_guard<std::mutex> hold(scene->list_lock);
     SceneNode& node = scene->nodes.emplace_back();
-    node.kind = NODE_QUAD;
-    node.sort_key = quad->depth;
-    node.quad = std::move(quad);
+    node.kind = kind;
+    node.sort_key = object->depth;
+    node.*slot = std::move(object);
     return added;
+}
+} // namespace
+
+Quad* scene_add_quad(Scene* scene, std::unique_ptr<Quad> quad) {
+    return append_node(scene, std::move(quad), NODE_QUAD, &SceneNode::quad);
 }
 
 ParticleSystem* scene_add_particle_system(Scene* scene, std::unique_ptr<ParticleSystem> system) {
-    ParticleSystem* added = system.get();
-    std::lock_guard<std::mutex> hold(scene->list_lock);
-    SceneNode& node = scene->nodes.emplace_back();
-    node.kind = NODE_PARTICLES;
-    node.sort_key = system->depth;
-    node.system = std::move(system);
-    return added;
+    return append_node(scene, std::move(system), NODE_PARTICLES, &SceneNode::system);
 }
 
 void scene_remove_node(Scene* scene, const void* object) {
