@@ -1,0 +1,313 @@
+// glimmer-demogen: makes the demo's data tree. Draws every picture of the catalogue, synthesises and
+// encodes the sounds and the intro film, copies the fonts and the hand-written text data, and draws a
+// contact sheet of all pictures. Outputs whose recipe and code are unchanged since the last run (recorded
+// in a stamp file) are left alone; the rest are made again, on a few worker threads.
+//
+// Usage: glimmer-demogen --out DIR [--data DIR] [--sheet FILE] [--jobs N] [--force]
+#include "canvas.h"
+#include "catalogue.h"
+#include "encode.h"
+#include "synth.h"
+
+#include "demogen_code.h" // DEMOGEN_CODE_PICTURES, DEMOGEN_CODE_SOUNDS, DEMOGEN_CODE_VIDEOS
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace demo;
+
+namespace {
+
+const char* const STAMP_NAME = ".demogen-stamp";
+
+struct Job {
+    std::string name;     // output path below the data tree
+    std::string hash;     // recipe + code version; equal to the stamp's entry means up to date
+    bool picture = false; // goes on the contact sheet
+    std::function<bool(const std::string& path, std::string& err)> make;
+};
+
+std::string hex(uint64_t v) {
+    char b[17];
+    std::snprintf(b, sizeof b, "%016llx", (unsigned long long)v);
+    return b;
+}
+
+std::map<std::string, std::string> read_stamp(const fs::path& file) {
+    std::map<std::string, std::string> m;
+    std::ifstream in(file);
+    std::string hash, name;
+    while (in >> hash && std::getline(in >> std::ws, name))
+        m[name] = hash;
+    return m;
+}
+
+bool write_stamp(const fs::path& file, const std::map<std::string, std::string>& m) {
+    fs::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        for (auto& [name, hash] : m)
+            out << hash << ' ' << name << '\n';
+        if (!out) return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, file, ec);
+    return !ec;
+}
+
+bool same_content(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (!fs::exists(b, ec) || fs::file_size(a, ec) != fs::file_size(b, ec)) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    char ba[65536], bb[65536];
+    while (fa && fb) {
+        fa.read(ba, sizeof ba);
+        fb.read(bb, sizeof bb);
+        if (fa.gcount() != fb.gcount() || std::memcmp(ba, bb, (size_t)fa.gcount()) != 0) return false;
+    }
+    return true;
+}
+
+// Copies src to dst unless dst already holds the same bytes. Returns 1 if copied, 0 if up to date, -1 on
+// failure (with a message printed).
+int copy_if_different(const fs::path& src, const fs::path& dst) {
+    if (same_content(src, dst)) return 0;
+    std::error_code ec;
+    fs::create_directories(dst.parent_path(), ec);
+    fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        std::fprintf(stderr, "demogen: ERROR: cannot copy %s to %s: %s\n", src.c_str(), dst.c_str(),
+                     ec.message().c_str());
+        return -1;
+    }
+    return 1;
+}
+
+// A sheet of every picture, scaled into cells on a checkerboard (so transparency shows), each named.
+bool draw_contact_sheet(const fs::path& out_dir, const fs::path& sheet, std::string& err) {
+    const auto& pics = demo_pictures();
+    const int cols = 8, cell_w = 250, cell_h = 230, pic_h = 190, pad = 10;
+    int rows = (int)((pics.size() + cols - 1) / cols);
+    Canvas cv(cols * cell_w, rows * cell_h + 60, 3);
+    cairo_t* cr = cv.cr;
+    set_rgb(cr, pal::night);
+    cairo_paint(cr);
+    cairo_new_path(cr);
+    text_path(cr, Face::Serif, 26, "Glimmerhollow demo data: " + std::to_string(pics.size()) + " pictures",
+              cols * cell_w / 2.0, 30);
+    set_rgb(cr, pal::gold);
+    cairo_fill(cr);
+    for (size_t i = 0; i < pics.size(); ++i) {
+        const PictureSpec& p = pics[i];
+        double x = (double)(i % cols) * cell_w + pad, y = 60.0 + (double)(i / cols) * cell_h + pad;
+        double bw = cell_w - 2 * pad, bh = pic_h - 2 * pad;
+        // Checkerboard.
+        cairo_save(cr);
+        cairo_rectangle(cr, x, y, bw, bh);
+        cairo_clip(cr);
+        for (int cy = 0; cy * 10 < bh; ++cy)
+            for (int cx = 0; cx * 10 < bw; ++cx) {
+                bool dark = (cx + cy) % 2;
+                cairo_set_source_rgb(cr, dark ? 0.22 : 0.32, dark ? 0.24 : 0.34, dark ? 0.28 : 0.38);
+                cairo_rectangle(cr, x + cx * 10, y + cy * 10, 10, 10);
+                cairo_fill(cr);
+            }
+        cairo_surface_t* img = cairo_image_surface_create_from_png((out_dir / p.name).c_str());
+        if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+            err = "cannot read " + (out_dir / p.name).string() + " for the contact sheet";
+            cairo_surface_destroy(img);
+            cairo_restore(cr);
+            return false;
+        }
+        double iw = cairo_image_surface_get_width(img), ih = cairo_image_surface_get_height(img);
+        double s = std::min({bw / iw, bh / ih, 2.0});
+        cairo_translate(cr, x + (bw - iw * s) / 2, y + (bh - ih * s) / 2);
+        cairo_scale(cr, s, s);
+        cairo_set_source_surface(cr, img, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_surface_destroy(img);
+        cairo_restore(cr);
+        cairo_new_path(cr);
+        std::string label = p.name + "  " + std::to_string(p.width) + "x" + std::to_string(p.height);
+        double size = 11;
+        while (size > 7 && text_width(cr, Face::Sans, size, label) > cell_w - 8)
+            size -= 0.5;
+        text_path(cr, Face::Sans, size, label, x + bw / 2, y + bh + 14);
+        set_rgb(cr, pal::frost);
+        cairo_fill(cr);
+    }
+    return write_png_rgba(cv.surface, sheet.string(), err);
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: glimmer-demogen --out DIR [--data DIR] [--sheet FILE] [--jobs N] [--force]\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    fs::path out, data, sheet;
+    int jobs = 2;
+    bool force = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--out" && (v = value()))
+            out = v;
+        else if (a == "--data" && (v = value()))
+            data = v;
+        else if (a == "--sheet" && (v = value()))
+            sheet = v;
+        else if (a == "--jobs" && (v = value()))
+            jobs = std::max(1, std::atoi(v));
+        else if (a == "--force")
+            force = true;
+        else {
+            std::fprintf(stderr, "demogen: unknown or incomplete argument \"%s\"\n", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+    if (out.empty()) {
+        usage();
+        return 2;
+    }
+    gst_init(&argc, &argv);
+    auto t0 = std::chrono::steady_clock::now();
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (ec) {
+        std::fprintf(stderr, "demogen: ERROR: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    std::vector<Job> all;
+    for (const VideoSpec& v : demo_videos())
+        all.push_back(
+            {v.name, hex(hash_string(video_key(v) + DEMOGEN_CODE_VIDEOS)), false,
+             [&v](const std::string& path, std::string& err) { return encode_video(v, path, err); }});
+    for (const SoundSpec& s : demo_sounds())
+        all.push_back({s.name, hex(hash_string(sound_key(s) + DEMOGEN_CODE_SOUNDS)), false,
+                       [&s](const std::string& path, std::string& err) {
+                           Pcm pcm = s.synth(s.params);
+                           return encode_sound(pcm, s.name.rfind("music/", 0) == 0 ? 0.4 : 0.5, path, err);
+                       }});
+    // Large pictures first, so the workers finish together.
+    std::vector<const PictureSpec*> pics;
+    for (const PictureSpec& p : demo_pictures())
+        pics.push_back(&p);
+    std::stable_sort(pics.begin(), pics.end(), [](const PictureSpec* a, const PictureSpec* b) {
+        return (long)a->width * a->height > (long)b->width * b->height;
+    });
+    for (const PictureSpec* p : pics)
+        all.push_back({p->name, hex(hash_string(picture_key(*p) + DEMOGEN_CODE_PICTURES)), true,
+                       [p](const std::string& path, std::string& err) {
+                           Canvas cv(p->width, p->height, hash_string(p->name));
+                           render_picture(*p, cv);
+                           return write_png_rgba(cv.surface, path, err);
+                       }});
+
+    fs::path stamp_file = out / STAMP_NAME;
+    std::map<std::string, std::string> stamp =
+        force ? std::map<std::string, std::string>{} : read_stamp(stamp_file);
+    std::vector<const Job*> todo;
+    for (const Job& j : all) {
+        auto it = stamp.find(j.name);
+        if (it == stamp.end() || it->second != j.hash || !fs::exists(out / j.name)) todo.push_back(&j);
+    }
+
+    std::mutex lock; // guards stamp, failures and the log
+    int failures = 0, made = 0;
+    bool pictures_changed = false;
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i; (i = next++) < todo.size();) {
+            const Job& j = *todo[i];
+            auto start = std::chrono::steady_clock::now();
+            std::string err;
+            bool ok = j.make((out / j.name).string(), err);
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::lock_guard<std::mutex> g(lock);
+            if (ok) {
+                stamp[j.name] = j.hash;
+                pictures_changed |= j.picture;
+                ++made;
+                std::printf("demogen: made %s (%.0f ms)\n", j.name.c_str(), ms);
+            } else {
+                stamp.erase(j.name);
+                ++failures;
+                std::fprintf(stderr, "demogen: ERROR: %s: %s\n", j.name.c_str(), err.c_str());
+            }
+            std::fflush(stdout);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int k = 0; k < jobs; ++k)
+        threads.emplace_back(worker);
+    for (std::thread& t : threads)
+        t.join();
+    if (!write_stamp(stamp_file, stamp)) {
+        std::fprintf(stderr, "demogen: ERROR: cannot write %s\n", stamp_file.c_str());
+        ++failures;
+    }
+
+    // Fonts from the Debian packages, under the names the engine loads.
+    int copied = 0;
+    for (const FontSpec& f : demo_fonts()) {
+        if (!fs::exists(f.source)) {
+            std::fprintf(stderr,
+                         "demogen: ERROR: font %s not found (install the font package, see "
+                         "scripts/debian-packages.txt)\n",
+                         f.source.c_str());
+            ++failures;
+            continue;
+        }
+        int r = copy_if_different(f.source, out / f.name);
+        failures += r < 0;
+        copied += r > 0;
+    }
+    // The hand-written text data, keeping its relative paths.
+    if (!data.empty() && fs::is_directory(data)) {
+        for (auto it = fs::recursive_directory_iterator(data, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (ec) break;
+            if (!it->is_regular_file() || it->path().filename() == ".keep") continue;
+            int r = copy_if_different(it->path(), out / fs::relative(it->path(), data));
+            failures += r < 0;
+            copied += r > 0;
+        }
+    }
+
+    if (!sheet.empty() && (pictures_changed || !fs::exists(sheet))) {
+        std::string err;
+        if (!draw_contact_sheet(out, sheet, err)) {
+            std::fprintf(stderr, "demogen: ERROR: contact sheet: %s\n", err.c_str());
+            ++failures;
+        } else {
+            std::printf("demogen: made the contact sheet %s\n", sheet.c_str());
+        }
+    }
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("demogen: %d made, %zu up to date, %d files copied, %d failed, %.1f s\n", made,
+                all.size() - todo.size(), copied, failures, secs);
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,64 @@
+// The recipes of the demo's pictures: one drawing function per kind of picture, parameterised by the
+// catalogue entry (variant, a, b, text). Each draws on a transparent canvas of the entry's size.
+#pragma once
+
+#include "catalogue.h"
+
+namespace demo {
+
+void draw_logo(Canvas& cv, const Params& p);
+void draw_menu_item(Canvas& cv, const Params& p);
+void draw_soft_glow(Canvas& cv, const Params& p);
+void draw_credits(Canvas& cv, const Params& p);
+void draw_level_frames(Canvas& cv, const Params& p);
+void draw_level_glow(Canvas& cv, const Params& p);
+void draw_backdrop(Canvas& cv, const Params& p);
+void draw_panel(Canvas& cv, const Params& p);
+void draw_check_box(Canvas& cv, const Params& p);
+void draw_check_mark(Canvas& cv, const Params& p);
+void draw_scroller(Canvas& cv, const Params& p);
+void draw_handle(Canvas& cv, const Params& p);
+void draw_plaque(Canvas& cv, const Params& p);
+void draw_tile(Canvas& cv, const Params& p);
+void draw_sparkle(Canvas& cv, const Params& p);
+void draw_star(Canvas& cv, const Params& p);
+void draw_halo(Canvas& cv, const Params& p);
+void draw_smoke(Canvas& cv, const Params& p);
+void draw_circle(Canvas& cv, const Params& p);
+void draw_stroke(Canvas& cv, const Params& p);
+void draw_overlay_frame(Canvas& cv, const Params& p);
+void draw_solid(Canvas& cv, const Params& p);
+void draw_frost(Canvas& cv, const Params& p);
+void draw_cross(Canvas& cv, const Params& p);
+void draw_panel_bottom(Canvas& cv, const Params& p);
+void draw_inventory_strip(Canvas& cv, const Params& p);
+void draw_spotlist(Canvas& cv, const Params& p);
+void draw_corner(Canvas& cv, const Params& p);
+void draw_label(Canvas& cv, const Params& p);
+void draw_owl(Canvas& cv, const Params& p);
+void draw_idea_box(Canvas& cv, const Params& p);
+void draw_hint_base(Canvas& cv, const Params& p);
+void draw_hint_segment(Canvas& cv, const Params& p);
+void draw_backtile(Canvas& cv, const Params& p);
+void draw_video_frame(Canvas& cv, const Params& p);
+void draw_minigame_strip(Canvas& cv, const Params& p);
+void draw_light(Canvas& cv, const Params& p);
+void draw_diary_frame(Canvas& cv, const Params& p);
+void draw_diary_glow(Canvas& cv, const Params& p);
+void draw_scroll_arrow(Canvas& cv, const Params& p);
+void draw_dialog_panel(Canvas& cv, const Params& p);
+void draw_congratulations(Canvas& cv, const Params& p);
+void draw_dialog_box(Canvas& cv, const Params& p);
+void draw_medallion(Canvas& cv, const Params& p);
+void draw_diary_book(Canvas& cv, const Params& p);
+void draw_page_arrow(Canvas& cv, const Params& p);
+void draw_close_glow(Canvas& cv, const Params& p);
+void draw_loading(Canvas& cv, const Params& p);
+void draw_profiles_panel(Canvas& cv, const Params& p);
+void draw_caret(Canvas& cv, const Params& p);
+void draw_cursor(Canvas& cv, const Params& p);
+
+// The intro video's frames: an animated title card.
+void draw_intro_frame(Canvas& cv, int frame, int frames, const Params& p);
+
+} // namespace demo
