@@ -7,9 +7,11 @@
 #include "core/menu.h"
 #include "core/requests.h"
 #include "render/animation.h"
+#include "render/grain.h"
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/textures.h"
+#include "world/tags.h"
 
 #include <SDL.h>
 
@@ -40,8 +42,26 @@ void leave_state(int state) {
     }
 }
 
+// The film grain shows over the menus and the game, never over the logo, the
+// intro video or the loading screen.
+void grain_for_state(int state) {
+    switch (state) {
+    case STATE_LOGO:
+    case STATE_INTRO:
+    case STATE_LOADING: grain_forbid(); break;
+    case STATE_MENU:
+    case STATE_CREDITS:
+    case STATE_SETTINGS:
+    case STATE_DIFFICULTY:
+    case STATE_PROFILES:
+    case STATE_GAMEPLAY: grain_allow(); break;
+    default: break;
+    }
+}
+
 void enter_state(int state) {
     MenuQuads& menu = menu_quads();
+    grain_for_state(state);
     switch (state) {
     case STATE_LOGO:
         g.state_timer = 0.0f;
@@ -118,10 +138,12 @@ float game_state_timer() { return g.state_timer; }
 void game_setup() {
     TextureCache* textures = textures_new();
     SDL_ShowCursor(SDL_DISABLE);
+    tags_init("share/frostwick/common/tags.txt");
     textures_set_font(FONT_PATH, 32);
     scene_new(textures, 1);
     menu_build();
     requests_init();
+    grain_init();
     for (const char* picture : {"share/frostwick/gui/b1.png", "share/frostwick/gui/b2.png",
                                 "share/frostwick/gui/b3.png", "share/frostwick/gui/b4.png"})
         texture_use(textures_get(textures, picture));
@@ -136,6 +158,8 @@ void game_setup() {
 
 void game_shutdown() {
     g.state = STATE_NONE;
+    grain_free();
+    tags_cleanup();
     requests_free();
     scene_free(scene_get());
     textures_free(textures_cache());
@@ -189,6 +213,7 @@ void on_key_down(int sym, unsigned mod) {
     Display* display = display_get();
     const bool fullscreen = display && display->fullscreen;
     if (sym == SDLK_RETURN && alt_held(mod) && display) display_toggle(display);
+    if (sym == SDLK_g && alt_held(mod)) grain_toggle();
     if (sym == SDLK_F4 && alt_held(mod)) g.quit_requested = 1;
     if (sym == SDLK_TAB && alt_held(mod) && fullscreen) display_set_windowed(display);
     if (sym == SDLK_ESCAPE && ctrl_held(mod) && fullscreen) display_set_windowed(display);
