@@ -54,53 +54,53 @@ enum CursorKind : int {
 // the main thread hit-tests are Relaxed; strings that scripts may replace are
 // guarded by the owning Location's lock.
 struct LocationObject {
-    int kind = OBJECT_UNKNOWN;         // set once at the header
-    std::string name;                  // from the header; never changes
-    Quad* quad = nullptr;              // kinds STATIC, PORTAL, ITEM, FRAMESEQ; owned by the Scene
-    ParticleSystem* system = nullptr;  // kind PARTICLES; owned by the Scene
-    Relaxed<int> scrolled{0};          // SCROLLED_SCREEN was given
-    Relaxed<float> scroll_width{0};    // its width N
-    Relaxed<float> scroll_height{0};   // 768 when scrolled
-    Relaxed<int> ignore_alpha{0};      // the hit test ignores transparency
-    Relaxed<float> x{0}, y{0};         // hit-test centre as the file put it (scripts never move it)
-    Relaxed<float> depth{0};           // from Z; picks between overlapping objects
+    int kind = OBJECT_UNKNOWN;          // set once at the header
+    std::string name;                   // from the header; never changes
+    Quad* quad = nullptr;               // kinds STATIC, PORTAL, ITEM, FRAMESEQ; owned by the Scene
+    ParticleSystem* system = nullptr;   // kind PARTICLES; owned by the Scene
+    Relaxed<int> scrolled{0};           // SCROLLED_SCREEN was given
+    Relaxed<float> scroll_width{0};     // its width N
+    Relaxed<float> scroll_height{0};    // 768 when scrolled
+    Relaxed<int> ignore_alpha{0};       // the hit test ignores transparency
+    Relaxed<float> x{0}, y{0};          // hit-test centre as the file put it (scripts never move it)
+    Relaxed<float> depth{0};            // from Z; picks between overlapping objects
     Relaxed<float> width{0}, height{0}; // hit-test size
-    Relaxed<int> cursor{0};            // cursor number over the object; 0 = the kind's own
-    Relaxed<int> enabled{1};           // scripts' show and hide
-    Relaxed<int> interactive{0};       // takes part in hovering and clicking
-    std::string on_click;              // script function run on click; guarded by Location::lock
+    Relaxed<int> cursor{0};             // cursor number over the object; 0 = the kind's own
+    Relaxed<int> enabled{1};            // scripts' show and hide
+    Relaxed<int> interactive{0};        // takes part in hovering and clicking
+    std::string on_click;               // script function run on click; guarded by Location::lock
 
     // STATIC
-    Relaxed<int> inspect{0};                           // has an INSPECT close-up
-    Quad* close_up = nullptr;                          // the close-up picture; owned by the Scene
-    Relaxed<LocationObject*> frame_sequence{nullptr};  // the FRAMESEQ object it plays
+    Relaxed<int> inspect{0};                          // has an INSPECT close-up
+    Quad* close_up = nullptr;                         // the close-up picture; owned by the Scene
+    Relaxed<LocationObject*> frame_sequence{nullptr}; // the FRAMESEQ object it plays
     // PORTAL
-    std::string destination;  // location it leads to; guarded by Location::lock
+    std::string destination;   // location it leads to; guarded by Location::lock
     Relaxed<int> direction{0}; // 0 forward, 1 right, 2 left, 3 backward
     // ITEM
     Quad* description = nullptr; // the description picture; owned by the Scene
     // FRAMESEQ: the worker reads these while the loader and clicks write them.
-    Relaxed<int16_t> cycles{0};       // plays per start
-    Relaxed<int16_t> cycles_left{0};  // plays still to do; 0 idle
-    Relaxed<int16_t> frame_count{0};  // TEXTURE lines read
-    Relaxed<float> interval{0};       // seconds per frame
-    Relaxed<int> show_owner{0};       // show the owner again when idle
+    Relaxed<int16_t> cycles{0};              // plays per start
+    Relaxed<int16_t> cycles_left{0};         // plays still to do; 0 idle
+    Relaxed<int16_t> frame_count{0};         // TEXTURE lines read
+    Relaxed<float> interval{0};              // seconds per frame
+    Relaxed<int> show_owner{0};              // show the owner again when idle
     Relaxed<LocationObject*> owner{nullptr}; // the STATIC that plays it
-    std::mutex frames_lock;           // guards frames and pairs with wake
-    std::vector<Texture*> frames;     // one per TEXTURE line; textures stay in the cache
-    std::condition_variable wake;     // ends the worker's sleep early when it stops
-    bool stopping = false;            // ends the worker; guarded by frames_lock
-    std::thread worker;               // the frame worker; joined by location_clear
+    std::mutex frames_lock;                  // guards frames and pairs with wake
+    std::vector<Texture*> frames;            // one per TEXTURE line; textures stay in the cache
+    std::condition_variable wake;            // ends the worker's sleep early when it stops
+    bool stopping = false;                   // ends the worker; guarded by frames_lock
+    std::thread worker;                      // the frame worker; joined by location_clear
 };
 
 struct Location {
-    Scene* scene = nullptr;               // where quads and systems go; set at creation
-    TextureCache* textures = nullptr;     // where pictures are loaded; set at creation
-    std::mutex lock;                      // guards objects, the strings in them, name, shown_close_up
+    Scene* scene = nullptr;           // where quads and systems go; set at creation
+    TextureCache* textures = nullptr; // where pictures are loaded; set at creation
+    std::mutex lock;                  // guards objects, the strings in them, name, shown_close_up
     std::vector<std::unique_ptr<LocationObject>> objects; // declaration order
-    std::string name;                     // the name of the last complete load
-    int description_count = 0;            // ITEM description pictures placed; loader only
-    Quad* shown_close_up = nullptr;       // the open INSPECT close-up, or none
+    std::string name;                                     // the name of the last complete load
+    int description_count = 0;                            // ITEM description pictures placed; loader only
+    Quad* shown_close_up = nullptr;                       // the open INSPECT close-up, or none
 };
 
 // An empty location. Any thread.

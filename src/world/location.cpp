@@ -1,0 +1,1016 @@
+// Location files: the tokenizer, the picture prefetch, the three-state parser
+// with one keyword table per object type, frame workers, lookup and clearing.
+#include "world/location.h"
+
+#include "render/animation.h"
+#include "render/particle_system.h"
+#include "render/quad.h"
+#include "render/scene.h"
+#include "render/textures.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <type_traits>
+#include <unordered_map>
+
+namespace {
+constexpr size_t MAX_TOKEN = 255;         // longest token and longest built path
+constexpr float OVERLAY_SHIFT_X = 212.0f; // the close-up window's offset on the screen
+constexpr float OVERLAY_SHIFT_Y = 159.0f;
+const std::string DATA_FOLDER = "share/frostwick/";
+
+struct LocationModule {
+    std::atomic<Location*> main{nullptr};    // the gameplay's main location; set by the gameplay
+    std::atomic<Location*> overlay{nullptr}; // its close-up location; set by the gameplay
+    std::atomic<int> decode_workers{-1};     // prefetch workers; -1 = one per core
+} g;
+
+thread_local LocationLoadTimes t_times; // the last load on this thread
+
+using Clock = std::chrono::steady_clock;
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool same_word(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Tokens: whitespace-separated words read from the whole file in memory, with
+// the end-of-file flag set by the read that reaches the end (as a stream's is).
+
+enum class Read { OK, NONE, TOO_LONG };
+
+class Tokens {
+public:
+    explicit Tokens(std::string text) : text_(std::move(text)) {}
+
+    bool at_end() const { return eof_; }
+
+    Read word(std::string& out) {
+        if (!skip_space()) return Read::NONE;
+        size_t start = pos_;
+        while (pos_ < text_.size() && !is_space(text_[pos_]))
+            ++pos_;
+        if (pos_ == text_.size()) eof_ = true;
+        if (pos_ - start > MAX_TOKEN) return Read::TOO_LONG;
+        out.assign(text_, start, pos_ - start);
+        return Read::OK;
+    }
+
+    // A number at the start of the next word; the rest of the word stays for
+    // the next read, as a C stream's number conversion leaves it.
+    template <typename T> bool number(T& out) {
+        if (!skip_space()) return false;
+        const char* first = text_.data() + pos_;
+        const char* last = text_.data() + text_.size();
+        if (*first == '+') ++first;
+        std::from_chars_result result{};
+        if constexpr (std::is_floating_point_v<T>)
+            result = std::from_chars(first, last, out, std::chars_format::general);
+        else
+            result = std::from_chars(first, last, out);
+        if (result.ec != std::errc()) return false;
+        pos_ = static_cast<size_t>(result.ptr - text_.data());
+        if (pos_ == text_.size()) eof_ = true;
+        return true;
+    }
+
+private:
+    static bool is_space(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
+    bool skip_space() {
+        while (pos_ < text_.size() && is_space(text_[pos_]))
+            ++pos_;
+        if (pos_ == text_.size()) {
+            eof_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    std::string text_;
+    size_t pos_ = 0;
+    bool eof_ = false;
+};
+
+bool read_file(const std::string& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Prefetch: the pictures a file names are decoded on worker threads while the
+// parser runs; the parser still takes each picture into the cache at the
+// moment a serial load would, so objects, messages and the exit on a missing
+// picture stay exactly those of a serial load.
+
+struct DecodeJob {
+    std::string path;
+    bool done = false;         // guarded by Prefetch::lock
+    bool ok = false;           // decoded; guarded by Prefetch::lock
+    std::vector<uint8_t> rgba; // the picture; handed to the cache by the parser
+    int width = 0, height = 0;
+};
+
+class Prefetch {
+public:
+    Prefetch(TextureCache* cache, const std::string& text, int workers) {
+        collect(cache, text);
+        if (workers < 0) workers = std::max(1u, std::thread::hardware_concurrency());
+        workers = std::min<int>(workers, static_cast<int>(jobs_.size()));
+        for (int i = 0; i < workers; ++i)
+            threads_.emplace_back([this] { work(); });
+    }
+    ~Prefetch() {
+        cancelled_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    // The decoded picture for the path, waiting for its worker; none when the
+    // path was not prefetched or could not be decoded.
+    DecodeJob* take(const std::string& path) {
+        if (threads_.empty()) return nullptr;
+        auto it = index_.find(path);
+        if (it == index_.end()) return nullptr;
+        DecodeJob& job = jobs_[it->second];
+        std::unique_lock<std::mutex> hold(lock_);
+        done_.wait(hold, [&] { return job.done; });
+        return job.ok ? &job : nullptr;
+    }
+
+private:
+    void collect(TextureCache* cache, const std::string& text) {
+        Tokens tokens(text);
+        std::string word, file;
+        while (tokens.word(word) != Read::NONE) {
+            if (!same_word(word, "TEXTURE") && !same_word(word, "INSPECT") && !same_word(word, "DESCRIPTION"))
+                continue;
+            if (tokens.word(file) != Read::OK) continue;
+            std::string path = DATA_FOLDER + file;
+            if (path.size() > MAX_TOKEN || index_.count(path) || textures_find(cache, path)) continue;
+            index_.emplace(path, jobs_.size());
+            jobs_.emplace_back().path = path;
+        }
+    }
+
+    void work() {
+        for (size_t i = next_++; i < jobs_.size() && !cancelled_; i = next_++) {
+            DecodeJob& job = jobs_[i];
+            std::vector<uint8_t> rgba;
+            int width = 0, height = 0;
+            bool ok = textures_decode(job.path, rgba, width, height);
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                job.rgba = std::move(rgba);
+                job.width = width;
+                job.height = height;
+                job.ok = ok;
+                job.done = true;
+            }
+            done_.notify_all();
+        }
+        // Jobs nobody will decode any more must not keep the parser waiting.
+        std::lock_guard<std::mutex> hold(lock_);
+        for (size_t i = std::min(next_.load(), jobs_.size()); i < jobs_.size(); ++i)
+            jobs_[i].done = true;
+        done_.notify_all();
+    }
+
+    std::vector<DecodeJob> jobs_;                   // in order of first mention; fixed before workers start
+    std::unordered_map<std::string, size_t> index_; // path → job
+    std::atomic<size_t> next_{0};                   // next job to take
+    std::atomic<bool> cancelled_{false};            // the load ended: skip what is left
+    std::mutex lock_;                               // guards the jobs' results
+    std::condition_variable done_;                  // a job finished
+    std::vector<std::thread> threads_;
+};
+
+// ---------------------------------------------------------------------------
+// Frame workers
+
+void frame_worker(LocationObject* sequence) {
+    size_t frame = 0; // the frame cursor
+    std::unique_lock<std::mutex> hold(sequence->frames_lock);
+    while (!sequence->stopping) {
+        if (sequence->cycles_left == 0) {
+            quad_hide(sequence->quad);
+            LocationObject* owner = sequence->owner;
+            if (owner && owner->quad && sequence->show_owner) quad_show(owner->quad);
+            frame = 0;
+        } else if (!sequence->frames.empty()) {
+            if (frame < sequence->frames.size()) {
+                quad_set_texture(sequence->quad, sequence->frames[frame++]);
+            } else {
+                sequence->cycles_left.add(-1);
+                frame = 0;
+            }
+        }
+        // NOTE: an interval of 0 (not read yet, or never given) still sleeps a
+        // millisecond, so an idle worker never spins a core.
+        const float interval = sequence->interval;
+        const long micros = std::max(1000L, static_cast<long>(interval * 1000000.0f));
+        sequence->wake.wait_for(hold, std::chrono::microseconds(micros), [&] { return sequence->stopping; });
+    }
+}
+
+void stop_frame_worker(LocationObject& object) {
+    if (!object.worker.joinable()) return;
+    {
+        std::lock_guard<std::mutex> hold(object.frames_lock);
+        object.stopping = true;
+    }
+    object.wake.notify_all();
+    object.worker.join();
+}
+
+// ---------------------------------------------------------------------------
+// The loader
+
+enum class ParserState { EXPECT_HEADER, EXPECT_BEGIN, IN_BLOCK };
+enum class Step { GO_ON, STOP };
+
+class Loader {
+public:
+    Loader(Location* location, const std::string& name, bool threaded, bool overlay, std::string text)
+        : loc_(location), name_(name), threaded_(threaded), overlay_(overlay), tokens_(text),
+          prefetch_(location->textures, text, g.decode_workers) {}
+
+    // Parses the whole file; false when the load stopped.
+    bool parse() {
+        ParserState state = ParserState::EXPECT_HEADER;
+        while (!tokens_.at_end()) {
+            if (state == ParserState::EXPECT_HEADER) {
+                std::string type, object_name;
+                Read r1 = tokens_.word(type);
+                Read r2 = r1 == Read::OK ? tokens_.word(object_name) : Read::NONE;
+                if (r1 == Read::TOO_LONG || r2 == Read::TOO_LONG) return token_too_long();
+                if (r2 != Read::OK) break;
+                declare(type, object_name);
+                state = ParserState::EXPECT_BEGIN;
+            } else if (state == ParserState::EXPECT_BEGIN) {
+                std::string word;
+                Read r = tokens_.word(word);
+                if (r == Read::TOO_LONG) return token_too_long();
+                if (r == Read::NONE) return false;
+                if (!same_word(word, "BEGIN")) {
+                    report("ERROR: %s: unexpected token %s. BEGIN expected.\n", word.c_str());
+                    return false;
+                }
+                state = ParserState::IN_BLOCK;
+            } else {
+                std::string keyword;
+                Read r = tokens_.word(keyword);
+                if (r == Read::TOO_LONG) return token_too_long();
+                if (r == Read::NONE) {
+                    report("ERROR: %s: identifier expected.\n");
+                    return false;
+                }
+                if (same_word(keyword, "END")) {
+                    if (object_->kind == OBJECT_PARTICLES) particle_system_prefill(object_->system);
+                    state = ParserState::EXPECT_HEADER;
+                } else if (property(keyword) == Step::STOP) {
+                    return false;
+                }
+            }
+        }
+        if (state != ParserState::EXPECT_HEADER) {
+            report("WARNING: %s: unexpected end of file.\n");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Prints one message; its first "%s" is the location name, the rest take the arguments.
+    void report(const char* format, ...) {
+        const char* rest = std::strstr(format, "%s");
+        if (!rest) return;
+        char tail[1024];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(tail, sizeof tail, rest + 2, args);
+        va_end(args);
+        // One write per line, so lines of loads on two threads never mix.
+        std::fprintf(stderr, "%.*s%s%s", static_cast<int>(rest - format), format, name_.c_str(), tail);
+    }
+
+    bool token_too_long() {
+        report("ERROR: %s: token longer than 255 characters.\n");
+        return false;
+    }
+
+    // ---- header ---------------------------------------------------------
+    void declare(const std::string& type, const std::string& object_name) {
+        auto object = std::make_unique<LocationObject>();
+        object->name = object_name;
+        object->enabled = 1;
+        object->interactive = 0;
+        LocationObject* o = object.get();
+        Scene* scene = loc_->scene;
+        if (same_word(type, "STATIC")) {
+            o->kind = OBJECT_STATIC;
+            auto quad = quad_new();
+            if (overlay_) quad_hide(quad.get()); // shown together when the load ends
+            o->quad = scene_add_quad(scene, std::move(quad));
+        } else if (same_word(type, "PORTAL")) {
+            o->kind = OBJECT_PORTAL;
+            o->interactive = 1;
+            o->quad = scene_add_quad(scene, quad_new());
+        } else if (same_word(type, "ITEM")) {
+            o->kind = OBJECT_ITEM;
+            o->interactive = 1;
+            o->quad = scene_add_quad(scene, quad_new());
+            o->description = scene_add_quad(scene, quad_new());
+        } else if (same_word(type, "PARTICLES")) {
+            o->kind = OBJECT_PARTICLES;
+            o->interactive = 1;
+            o->system = scene_add_particle_system(scene, particle_system_new());
+        } else if (same_word(type, "PRELOAD")) {
+            o->kind = OBJECT_PRELOAD;
+        } else if (same_word(type, "FRAMESEQ")) {
+            o->kind = OBJECT_FRAMESEQ;
+            o->interactive = 1;
+            auto quad = quad_new();
+            quad_hide(quad.get());
+            o->quad = scene_add_quad(scene, std::move(quad));
+        } else {
+            report("WARNING: %s: unknown object type %s.\n", type.c_str());
+        }
+        {
+            std::lock_guard<std::mutex> hold(loc_->lock);
+            loc_->objects.push_back(std::move(object));
+        }
+        // The worker starts with the header: until the block is read it only hides the quad.
+        if (o->kind == OBJECT_FRAMESEQ) o->worker = std::thread(frame_worker, o);
+        object_ = o;
+    }
+
+    // ---- argument readers: each prints its message and returns false ------
+    bool read_float(float& v, const char* message) {
+        if (tokens_.number(v)) return true;
+        report(message);
+        return false;
+    }
+    bool read_floats(float* v, int n, const char* message) {
+        for (int i = 0; i < n; ++i)
+            if (!tokens_.number(v[i])) {
+                report(message);
+                return false;
+            }
+        return true;
+    }
+    bool read_int(int& v, const char* message) {
+        if (tokens_.number(v)) return true;
+        report(message);
+        return false;
+    }
+    // A word argument; a word over 255 characters is refused with its own message.
+    bool read_word(std::string& word, const char* message) {
+        Read r = tokens_.word(word);
+        if (r == Read::OK) return true;
+        if (r == Read::TOO_LONG)
+            token_too_long();
+        else
+            report(message);
+        return false;
+    }
+    // A file argument: the picture, decoded by the prefetch when it could.
+    bool read_picture(Texture*& picture) {
+        std::string file;
+        if (!read_word(file, "ERROR: %s: file name expected.\n")) return false;
+        std::string path = DATA_FOLDER + file;
+        if (path.size() > MAX_TOKEN) {
+            report("ERROR: %s: path longer than 255 characters: %s.\n", path.c_str());
+            return false;
+        }
+        picture = load_picture(path);
+        return true;
+    }
+
+    Texture* load_picture(const std::string& path) {
+        if (Texture* cached = textures_find(loc_->textures, path)) return cached;
+        Clock::time_point start = Clock::now();
+        DecodeJob* job = prefetch_.take(path);
+        if (job) {
+            t_times.decode_wait_ms += ms_since(start);
+            start = Clock::now();
+            Texture* texture = textures_insert_decoded(loc_->textures, path, std::move(job->rgba), job->width,
+                                                       job->height, threaded_);
+            t_times.upload_ms += ms_since(start);
+            return texture;
+        }
+        // Not prefetched, or undecodable: the cache loads it or reports it missing.
+        Texture* texture = textures_get_ex(loc_->textures, path, threaded_);
+        t_times.decode_ms += ms_since(start);
+        return texture;
+    }
+
+    void shift(float& x, float& y) const {
+        if (!overlay_) return;
+        x += OVERLAY_SHIFT_X;
+        y += OVERLAY_SHIFT_Y;
+    }
+
+    // ---- properties by kind ---------------------------------------------
+    Step property(const std::string& keyword) {
+        switch (object_->kind) {
+        case OBJECT_STATIC:
+            return static_property(keyword);
+        case OBJECT_PORTAL:
+            return portal_property(keyword);
+        case OBJECT_ITEM:
+            return item_property(keyword);
+        case OBJECT_PARTICLES:
+            return particles_property(keyword);
+        case OBJECT_PRELOAD:
+            return preload_property(keyword);
+        case OBJECT_FRAMESEQ:
+            return frameseq_property(keyword);
+        default:
+            return Step::GO_ON; // unknown types: skipped up to END
+        }
+    }
+
+    // Z, POSITION, SIZE and TEXTURE, shared by the quad kinds; false when not one of them.
+    bool quad_property(const std::string& keyword, Step& step, bool shifted, const char* position_message) {
+        LocationObject& o = *object_;
+        step = Step::GO_ON;
+        if (same_word(keyword, "Z")) {
+            float d = 0;
+            if (!read_float(d, "ERROR: %s: float value expected.\n"))
+                step = Step::STOP;
+            else {
+                quad_set_depth(o.quad, d);
+                o.depth = d;
+            }
+        } else if (same_word(keyword, "POSITION")) {
+            float v[2] = {0, 0};
+            if (!read_floats(v, 2, position_message))
+                step = Step::STOP;
+            else {
+                if (shifted) shift(v[0], v[1]);
+                quad_set_position(o.quad, v[0], v[1]);
+                o.x = v[0];
+                o.y = v[1];
+            }
+        } else if (same_word(keyword, "SIZE")) {
+            float v[2] = {0, 0};
+            if (!read_floats(v, 2, "ERROR: %s: 2D vector expected.\n"))
+                step = Step::STOP;
+            else {
+                quad_set_size(o.quad, v[0], v[1]);
+                o.width = v[0];
+                o.height = v[1];
+            }
+        } else if (same_word(keyword, "TEXTURE")) {
+            Texture* picture = nullptr;
+            if (!read_picture(picture))
+                step = Step::STOP;
+            else if (o.kind == OBJECT_FRAMESEQ) {
+                o.frame_count.add(1);
+                quad_set_texture(o.quad, picture);
+                std::lock_guard<std::mutex> hold(o.frames_lock);
+                o.frames.push_back(picture);
+            } else {
+                quad_set_texture(o.quad, picture);
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // BLENDING's word for a quad or a particle system; unknown words keep the mode.
+    Step blending(Relaxed<int>& mode) {
+        std::string word;
+        if (!read_word(word, "ERROR: %s: ALPHA or ADDITIVE expected.\n")) return Step::STOP;
+        if (same_word(word, "ALPHA"))
+            mode = BLEND_MODE_ALPHA;
+        else if (same_word(word, "ADDITIVE"))
+            mode = BLEND_MODE_ADDITIVE;
+        else
+            report("ERROR: %s: ALPHA or ADDITIVE expected.\n");
+        return Step::GO_ON;
+    }
+    static constexpr int BLEND_MODE_ALPHA = 0, BLEND_MODE_ADDITIVE = 1;
+
+    Step static_property(const std::string& keyword) {
+        LocationObject& o = *object_;
+        Step step;
+        if (quad_property(keyword, step, true, "ERROR: %s: 2d vector expected.\n")) return step;
+        if (same_word(keyword, "ALPHA")) {
+            float a = 0;
+            if (!read_float(a, "ERROR: %s: float value expected.\n")) return Step::STOP;
+            o.quad->alpha = a;
+        } else if (same_word(keyword, "MEDIATEXTURE")) {
+            // The video frame texture belongs to the media module, which sets
+            // it on this quad once it exists (media_texture).
+        } else if (same_word(keyword, "BLENDING")) {
+            return blending(o.quad->blend);
+        } else if (same_word(keyword, "CURSOR")) {
+            std::string word;
+            if (!read_word(word, "ERROR: %s: HAND, MAGNIFIER, DIALOG or EYE expected.\n")) return Step::STOP;
+            o.interactive = 1;
+            if (same_word(word, "HAND"))
+                o.cursor = CURSOR_HAND;
+            else if (same_word(word, "MAGNIFIER"))
+                o.cursor = CURSOR_MAGNIFIER;
+            else if (same_word(word, "REGULAR"))
+                o.cursor = CURSOR_REGULAR;
+            else if (same_word(word, "DIALOG"))
+                o.cursor = CURSOR_DIALOG;
+            else if (same_word(word, "EYE"))
+                o.cursor = CURSOR_EYE;
+            else
+                report("ERROR: %s: REGULAR, HAND, MAGNIFIER or EYE expected.\n");
+        } else if (same_word(keyword, "ANIMATION")) {
+            return animation();
+        } else if (same_word(keyword, "ON_CLICK")) {
+            std::string function;
+            if (!read_word(function, "ERROR: %s: function name expected.\n")) return Step::STOP;
+            std::lock_guard<std::mutex> hold(loc_->lock);
+            if (!o.on_click.empty()) {
+                report("ERROR: %s: only one ON_CLICK handler is allowed.\n");
+            } else {
+                o.on_click = function;
+                o.interactive = 1;
+            }
+        } else if (same_word(keyword, "IGNORE_ALPHA")) {
+            o.ignore_alpha = 1;
+        } else if (same_word(keyword, "SCROLLED_SCREEN")) {
+            int n = 0;
+            if (!read_int(n, "ERROR: %s: integer expected.\n")) return Step::STOP;
+            o.quad->scroll = 1;
+            o.quad->scroll_width = static_cast<float>(n);
+            o.quad->scroll_height = 768.0f;
+            o.scrolled = 1;
+            o.scroll_width = static_cast<float>(n);
+            o.scroll_height = 768.0f;
+            // The hit area follows the picture's unscrolled width; a width of 0 has none to follow.
+            if (n != 0) o.x = o.x * (1024.0f / static_cast<float>(n));
+        } else if (same_word(keyword, "INSPECT")) {
+            return inspect();
+        } else if (same_word(keyword, "FRAMESEQ")) {
+            std::string sequence_name;
+            if (!read_word(sequence_name, "ERROR: %s: object name expected.\n")) return Step::STOP;
+            LocationObject* sequence = declared_object(sequence_name);
+            if (!sequence) {
+                report("ERROR: %s: object %s not found.\n", sequence_name.c_str());
+            } else {
+                o.frame_sequence = sequence;
+                o.interactive = 1;
+                sequence->owner = &o;
+            }
+        } else {
+            report("WARNING: %s: unknown variable '%s'.\n", keyword.c_str());
+        }
+        return Step::GO_ON;
+    }
+
+    // Objects declared so far, this one included, matched without regard to case.
+    LocationObject* declared_object(const std::string& wanted) {
+        std::lock_guard<std::mutex> hold(loc_->lock);
+        for (auto& object : loc_->objects)
+            if (strcasecmp(object->name.c_str(), wanted.c_str()) == 0) return object.get();
+        return nullptr;
+    }
+
+    Step inspect() {
+        LocationObject& o = *object_;
+        std::string file;
+        if (!read_word(file, "ERROR: %s: file name expected.\n")) return Step::STOP;
+        if (o.close_up) {
+            report("ERROR: %s: only one INSPECT entry allowed.\n");
+            return Step::STOP;
+        }
+        std::string path = DATA_FOLDER + file;
+        if (path.size() > MAX_TOKEN) {
+            report("ERROR: %s: path longer than 255 characters: %s.\n", path.c_str());
+            return Step::STOP;
+        }
+        Texture* picture = load_picture(path);
+        o.inspect = 1;
+        o.interactive = 1;
+        auto quad = quad_new();
+        quad_set_depth(quad.get(), 1.0f);
+        quad_set_size(quad.get(), 800.0f, 600.0f);
+        quad_set_position(quad.get(), 400.0f, 300.0f);
+        quad_set_texture(quad.get(), picture);
+        quad_hide(quad.get());
+        o.close_up = scene_add_quad(loc_->scene, std::move(quad));
+        return Step::GO_ON;
+    }
+
+    Step animation() {
+        LocationObject& o = *object_;
+        Quad* quad = o.quad;
+        std::string word;
+        if (!read_word(word, "ERROR: %s: animation name expected.\n")) return Step::STOP;
+        float v[4] = {0, 0, 0, 0};
+        if (same_word(word, "LINEAR")) {
+            if (!read_floats(v, 3, "ERROR: %s: angle, speed and animation time expected.\n"))
+                return Step::STOP;
+            quad_anim_move(quad, v[0], v[1], v[2]);
+            quad->loop = 1;
+        } else if (same_word(word, "BLINKING")) {
+            quad_anim_blink_rare(quad);
+        } else if (same_word(word, "SINEALPHA")) {
+            if (!read_floats(v, 3, "ERROR: %s: min, max and period expected.\n")) return Step::STOP;
+            quad_anim_pulse(quad, v[0], v[1], v[2]);
+            quad->loop = 1;
+        } else if (same_word(word, "SINESHAKE") || same_word(word, "SINESHAKED")) {
+            if (!read_floats(v, 3, "ERROR: %s: X, Y and period expected.\n")) return Step::STOP;
+            shift(v[0], v[1]);
+            if (same_word(word, "SINESHAKE")) {
+                quad_anim_sway(quad, v[0], v[1], v[2]);
+            } else {
+                quad_anim_sway(quad, v[0] + o.x, v[1] + o.y, v[2]);
+                quad->progress = static_cast<float>(std::rand() / 32767.0); // a random phase
+            }
+            quad->loop = 1;
+        } else if (same_word(word, "ROTATION")) {
+            if (!read_float(v[0], "ERROR: %s: float value expected.\n")) return Step::STOP;
+            quad->rotation = 0.0f;
+            quad_anim_rotate(quad, 360.0f, v[0], 1);
+        } else if (same_word(word, "FRAME")) {
+            int fade = 0;
+            const char* message = "ERROR: %s: shift, length, period and fade expected.\n";
+            if (!read_floats(v, 3, message) || !read_int(fade, message)) return Step::STOP;
+            quad_anim_flash(quad, v[0], v[1], v[2], static_cast<float>(fade));
+        } else {
+            report("ERROR: %s: unknown animation name: %s.\n", word.c_str());
+        }
+        return Step::GO_ON;
+    }
+
+    Step portal_property(const std::string& keyword) {
+        LocationObject& o = *object_;
+        Step step;
+        if (quad_property(keyword, step, false, "ERROR: %s: 2D vector expected.\n")) return step;
+        if (same_word(keyword, "DESTINATION")) {
+            std::string destination;
+            if (!read_word(destination, "ERROR: %s: file name expected.\n")) return Step::STOP;
+            std::lock_guard<std::mutex> hold(loc_->lock);
+            o.destination = destination;
+            o.interactive = 1;
+        } else if (same_word(keyword, "DIRECTION")) {
+            std::string word;
+            if (!read_word(word, "ERROR: %s: FORWARD, RIGHT, LEFT or BACKWARD expected.\n"))
+                return Step::STOP;
+            o.interactive = 1;
+            if (same_word(word, "FORWARD"))
+                o.direction = 0;
+            else if (same_word(word, "BACKWARD"))
+                o.direction = 3;
+            else if (same_word(word, "RIGHT"))
+                o.direction = 1;
+            else if (same_word(word, "LEFT"))
+                o.direction = 2;
+            else
+                report("ERROR: %s: FORWARD, RIGHT, LEFT or BACKWARD expected.\n");
+        } else {
+            // NOTE: this text is what tools and logs match; it stays as it is.
+            report("WARNING: %s: unknolocationwn variable '%s'.\n", keyword.c_str());
+        }
+        return Step::GO_ON;
+    }
+
+    Step item_property(const std::string& keyword) {
+        LocationObject& o = *object_;
+        Step step;
+        if (quad_property(keyword, step, false, "ERROR: %s: 2D vector expected.\n")) return step;
+        if (same_word(keyword, "DESCRIPTION")) {
+            Texture* picture = nullptr;
+            if (!read_picture(picture)) return Step::STOP;
+            // Description pictures line up along the bottom edge, one per item.
+            quad_set_depth(o.description, 1.0f);
+            quad_set_size(o.description, 128.0f, 128.0f);
+            quad_set_position(o.description, static_cast<float>((loc_->description_count + 1) * 128), 64.0f);
+            quad_set_texture(o.description, picture);
+            loc_->description_count += 1;
+        } else {
+            report("WARNING: %s: unknown variable '%s'.\n", keyword.c_str());
+        }
+        return Step::GO_ON;
+    }
+
+    // A colour word: '#' and hexadecimal digits, RRGGBB.
+    static bool colour(const std::string& word, float rgb[3]) {
+        if (word.size() < 2 || word[0] != '#') return false;
+        unsigned long v = 0;
+        auto [end, ec] = std::from_chars(word.data() + 1, word.data() + word.size(), v, 16);
+        if (ec != std::errc() || end != word.data() + word.size()) return false;
+        rgb[0] = static_cast<float>((v >> 16) & 255) / 255.0f;
+        rgb[1] = static_cast<float>((v >> 8) & 255) / 255.0f;
+        rgb[2] = static_cast<float>(v & 255) / 255.0f;
+        return true;
+    }
+
+    Step particles_property(const std::string& keyword) {
+        LocationObject& o = *object_;
+        ParticleSystem* s = o.system;
+        const char* range_message = "ERROR: %s: range expected.\n";
+        float v[2] = {0, 0};
+        if (same_word(keyword, "Z")) {
+            if (!read_float(v[0], "ERROR: %s: float value expected.\n")) return Step::STOP;
+            s->depth = v[0];
+            o.depth = v[0];
+        } else if (same_word(keyword, "POSITION")) {
+            if (!read_floats(v, 2, "ERROR: %s: 2D vector expected.\n")) return Step::STOP;
+            shift(v[0], v[1]);
+            s->x = v[0];
+            s->y = v[1];
+            o.x = v[0];
+            o.y = v[1];
+        } else if (same_word(keyword, "SIZE")) {
+            if (!read_floats(v, 2, "ERROR: %s: 2D vector expected.\n")) return Step::STOP;
+            s->width = v[0];
+            s->height = v[1];
+            o.width = v[0];
+            o.height = v[1];
+        } else if (same_word(keyword, "TEXTURE")) {
+            Texture* picture = nullptr;
+            if (!read_picture(picture)) return Step::STOP;
+            s->texture = picture;
+        } else if (same_word(keyword, "EMISSION_ANGLE")) {
+            if (!read_float(v[0], "ERROR: %s: float value expected.\n")) return Step::STOP;
+            s->angle = v[0];
+        } else if (same_word(keyword, "EMISSION_SPREAD")) {
+            if (!read_float(v[0], "ERROR: %s: float value expected.\n")) return Step::STOP;
+            s->spread = v[0];
+        } else if (same_word(keyword, "EMISSION_SPEED")) {
+            if (!read_floats(v, 2, range_message)) return Step::STOP;
+            s->speed_min = v[0];
+            s->speed_max = v[1];
+        } else if (same_word(keyword, "EMISSION_INTERVAL")) {
+            if (!read_floats(v, 2, range_message)) return Step::STOP;
+            s->interval_min = v[0];
+            s->interval_max = v[1];
+        } else if (same_word(keyword, "BLENDING")) {
+            return blending(s->blend);
+        } else if (same_word(keyword, "PARTICLES_ALPHA")) {
+            if (!read_floats(v, 2, range_message)) return Step::STOP;
+            s->alpha_start = v[0];
+            s->alpha_end = v[1];
+        } else if (same_word(keyword, "PARTICLES_COLOR")) {
+            return particle_colours(*s);
+        } else if (same_word(keyword, "PARTICLES_SIZE")) {
+            if (!read_floats(v, 2, range_message)) return Step::STOP;
+            s->size_start = v[0];
+            s->size_end = v[1];
+        } else if (same_word(keyword, "SHAPE")) {
+            std::string word;
+            if (!read_word(word, "ERROR: %s: CIRCLE or ELLIPSE expected.\n")) return Step::STOP;
+            if (same_word(word, "CIRCLE"))
+                s->shape = SHAPE_RING;
+            else if (same_word(word, "ELLIPSE"))
+                s->shape = SHAPE_ELLIPSE;
+            else
+                report("ERROR: %s: CIRCLE or ELLIPSE expected.\n");
+        } else if (same_word(keyword, "PARTICLES_ROTATION_SPEED")) {
+            if (!read_floats(v, 2, range_message)) return Step::STOP;
+            s->spin_min = v[0];
+            s->spin_max = v[1];
+        } else if (same_word(keyword, "PARTICLES_LIFETIME")) {
+            if (!read_floats(v, 2, range_message)) return Step::STOP;
+            if (!(v[0] > 0) || !(v[1] > 0) || v[1] < v[0]) report("ERROR: %s: incorrect lifetime value.\n");
+            s->lifetime_min = v[0];
+            s->lifetime_max = v[1];
+        } else {
+            report("WARNING: %s: unknown variable '%s'.\n", keyword.c_str());
+        }
+        return Step::GO_ON;
+    }
+
+    // NOTE: a word that is not '#' and hexadecimal digits is no colour: it is
+    // refused like a missing one, and the load stops.
+    Step particle_colours(ParticleSystem& s) {
+        std::string words[2];
+        float start[3], end[3];
+        for (std::string& word : words) {
+            Read r = tokens_.word(word);
+            if (r == Read::TOO_LONG) {
+                token_too_long();
+                return Step::STOP;
+            }
+            if (r != Read::OK) {
+                report("ERROR: %s: two colors expected.\n");
+                return Step::STOP;
+            }
+        }
+        if (!colour(words[0], start) || !colour(words[1], end)) {
+            report("ERROR: %s: two colors expected.\n");
+            return Step::STOP;
+        }
+        s.start_r = start[0];
+        s.start_g = start[1];
+        s.start_b = start[2];
+        s.end_r = end[0];
+        s.end_g = end[1];
+        s.end_b = end[2];
+        return Step::GO_ON;
+    }
+
+    Step preload_property(const std::string& keyword) {
+        if (!same_word(keyword, "TEXTURE")) return Step::GO_ON; // anything else is skipped silently
+        Texture* picture = nullptr;
+        return read_picture(picture) ? Step::GO_ON : Step::STOP;
+    }
+
+    Step frameseq_property(const std::string& keyword) {
+        LocationObject& o = *object_;
+        Step step;
+        if (quad_property(keyword, step, true, "ERROR: %s: 2D vector expected.\n")) return step;
+        if (same_word(keyword, "CYCLES")) {
+            int n = 0;
+            if (!read_int(n, "ERROR: %s: integer value expected.\n")) return Step::STOP;
+            o.cycles = static_cast<int16_t>(n);
+        } else if (same_word(keyword, "INTERVAL")) {
+            float seconds = 0;
+            if (!read_float(seconds, "ERROR: %s: float value expected.\n")) return Step::STOP;
+            o.interval = seconds;
+        } else if (same_word(keyword, "SHOW_OWNER")) {
+            std::string word;
+            if (!read_word(word, "ERROR: %s: TRUE or FALSE expected.\n")) return Step::STOP;
+            if (same_word(word, "TRUE"))
+                o.show_owner = 1;
+            else if (same_word(word, "FALSE"))
+                o.show_owner = 0;
+            else
+                report("ERROR: %s: TRUE or FALSE expected.\n");
+        } else {
+            report("WARNING: %s: unknown variable '%s'.\n", keyword.c_str());
+        }
+        return Step::GO_ON;
+    }
+
+    Location* loc_;
+    const std::string& name_;
+    bool threaded_;
+    bool overlay_;
+    Tokens tokens_;
+    Prefetch prefetch_;
+    LocationObject* object_ = nullptr; // the object whose block is being read
+};
+
+// The end of a complete load: name, script, sort, overlay quads shown, location_init.
+void finish_load(Location* location, const std::string& name, bool overlay) {
+    {
+        std::lock_guard<std::mutex> hold(location->lock);
+        location->name = name;
+    }
+    // The script host runs the script "share/frostwick/<name>.lua" here once it exists.
+    Clock::time_point start = Clock::now();
+    scene_sort(location->scene);
+    t_times.sort_ms += ms_since(start);
+    if (overlay) {
+        std::lock_guard<std::mutex> hold(location->lock);
+        for (auto& object : location->objects)
+            if (object->kind == OBJECT_STATIC) object->quad->hidden = 0; // alpha stays as loaded
+    }
+    // ... and calls the script's location_init here.
+}
+} // namespace
+
+std::unique_ptr<Location> location_new(Scene* scene, TextureCache* textures) {
+    auto location = std::make_unique<Location>();
+    location->scene = scene;
+    location->textures = textures;
+    return location;
+}
+
+void location_load(Location* location, const std::string& name, bool threaded, bool overlay) {
+    t_times = LocationLoadTimes{};
+    Clock::time_point start = Clock::now();
+    // The sparkle workers of the script API are told to stop here once it exists.
+    location_clear(location);
+    // A hint flight of the hidden-object mode ends here once that mode exists.
+    const std::string path = DATA_FOLDER + name;
+    scene_set_cursor(location->scene, CURSOR_REGULAR);
+    if (path.size() > MAX_TOKEN) {
+        std::fprintf(stderr, "ERROR: %s: path longer than 255 characters: %s.\n", name.c_str(), path.c_str());
+        return;
+    }
+    std::string text;
+    if (read_file(path, text)) {
+        // A missing file is no error: the location is empty and its script still runs.
+        Loader loader(location, name, threaded, overlay, std::move(text));
+        if (!loader.parse()) {
+            t_times.total_ms = ms_since(start);
+            return;
+        }
+    }
+    finish_load(location, name, overlay);
+    t_times.total_ms = ms_since(start);
+}
+
+void location_clear(Location* location) {
+    std::vector<std::unique_ptr<LocationObject>> objects;
+    {
+        std::lock_guard<std::mutex> hold(location->lock);
+        objects.swap(location->objects);
+        location->description_count = 0;
+        location->shown_close_up = nullptr;
+    }
+    // Out of the list, nobody finds them any more. Workers touch their owners'
+    // quads, so every worker ends before any quad goes.
+    for (auto& object : objects)
+        stop_frame_worker(*object);
+    Scene* scene = location->scene;
+    for (auto& object : objects) {
+        if (object->description) scene_remove_node(scene, object->description);
+        if (object->close_up) scene_remove_node(scene, object->close_up);
+        if (object->quad) scene_remove_node(scene, object->quad);
+        if (object->system) scene_remove_node(scene, object->system);
+    }
+}
+
+void location_free(std::unique_ptr<Location> location) {
+    if (!location) return;
+    // The quads stay for the Scene to free; the frame workers must not outlive them.
+    std::lock_guard<std::mutex> hold(location->lock);
+    for (auto& object : location->objects)
+        stop_frame_worker(*object);
+}
+
+bool location_with_object(Location* location, const std::string& name,
+                          const std::function<void(LocationObject&)>& fn) {
+    if (!location) return false;
+    std::lock_guard<std::mutex> hold(location->lock);
+    for (auto& object : location->objects) {
+        if (object->name == name) {
+            fn(*object);
+            return true;
+        }
+    }
+    return false;
+}
+
+LocationObject* location_find(Location* location, const std::string& name) {
+    LocationObject* found = nullptr;
+    location_with_object(location, name, [&](LocationObject& object) { found = &object; });
+    return found;
+}
+
+void location_set_enabled(Location* location, const std::string& name, bool enabled) {
+    location_with_object(location, name, [&](LocationObject& object) {
+        if (object.quad) scene_set_node_visible(location->scene, object.quad, enabled);
+        if (object.system) scene_set_node_visible(location->scene, object.system, enabled);
+        object.enabled = enabled ? 1 : 0;
+    });
+}
+
+std::string location_name(Location* location) {
+    std::lock_guard<std::mutex> hold(location->lock);
+    return location->name;
+}
+
+size_t location_object_count(Location* location) {
+    std::lock_guard<std::mutex> hold(location->lock);
+    return location->objects.size();
+}
+
+void location_start_sequence(LocationObject* sequence) {
+    std::lock_guard<std::mutex> hold(sequence->frames_lock);
+    if (!sequence->frames.empty() && sequence->quad)
+        quad_set_texture(sequence->quad, sequence->frames.front());
+    sequence->cycles_left = sequence->cycles;
+}
+
+void location_set_main(Location* location) {
+    g.main = location;
+}
+void location_set_overlay(Location* location) {
+    g.overlay = location;
+}
+Location* location_main() {
+    return g.main;
+}
+Location* location_overlay() {
+    return g.overlay;
+}
+
+LocationLoadTimes location_last_load_times() {
+    return t_times;
+}
+void location_set_decode_workers(int workers) {
+    g.decode_workers = workers;
+}
