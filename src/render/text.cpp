@@ -7,7 +7,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,7 +36,8 @@ std::vector<std::string> split_lines(const char* text) {
 }
 
 struct RenderedLine {
-    SDL_Surface* surface = nullptr; // none for an empty line, which still takes its line skip
+    SDL_Surface* surface = nullptr; // none for an empty line, which still takes its line skip,
+                                    // so a blank line between paragraphs shows as one
     int width = 0;
 };
 } // namespace
@@ -57,17 +57,20 @@ Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int alig
         line_skip = TTF_FontLineSkip(cache->font);
         for (const std::string& line : split_lines(text)) {
             RenderedLine rendered;
-            if (!line.empty()) rendered.surface = TTF_RenderUTF8_Blended(cache->font, line.c_str(), {255, 255, 255, 255});
+            if (!line.empty())
+                rendered.surface = TTF_RenderUTF8_Blended(cache->font, line.c_str(), {255, 255, 255, 255});
             if (rendered.surface) rendered.width = rendered.surface->w;
             lines.push_back(rendered);
         }
     }
 
     int width = 0;
-    for (const RenderedLine& line : lines) width = std::max(width, line.width);
+    for (const RenderedLine& line : lines)
+        width = std::max(width, line.width);
     int height = static_cast<int>(lines.size()) * line_skip;
     if (width < 1 || height < 1) {
-        for (RenderedLine& line : lines) SDL_FreeSurface(line.surface);
+        for (RenderedLine& line : lines)
+            SDL_FreeSurface(line.surface);
         return nullptr;
     }
 
@@ -76,7 +79,9 @@ Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int alig
     for (size_t i = 0; i < lines.size(); ++i) {
         SDL_Surface* surface = lines[i].surface;
         if (!surface) continue;
-        int x0 = align == TEXT_CENTRED ? width / 2 - surface->w / 2 : align == TEXT_RIGHT ? width - surface->w : 0;
+        int x0 = align == TEXT_CENTRED ? width / 2 - surface->w / 2
+                 : align == TEXT_RIGHT ? width - surface->w
+                                       : 0;
         int y0 = static_cast<int>(i) * line_skip;
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(surface);
