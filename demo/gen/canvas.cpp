@@ -1,6 +1,8 @@
 // Painting helpers of the demo generator (see canvas.h). Pure functions of their arguments and seeds.
 #include "canvas.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -598,14 +600,53 @@ void paint_night_scene(Canvas& cv, double mist_level, bool moon, uint64_t seed) 
 }
 
 bool write_png_rgba(cairo_surface_t* s, const std::string& path, std::string& err) {
+    // NOTE: Cairo's own writer drops the alpha channel of a picture that happens to be opaque; the engine's
+    // pictures are always RGBA, so libpng is driven directly (no time chunk: the bytes depend only on the
+    // pixels).
     std::filesystem::path p(path);
     std::error_code ec;
     std::filesystem::create_directories(p.parent_path(), ec);
     std::string tmp = path + ".tmp";
     cairo_surface_flush(s);
-    cairo_status_t st = cairo_surface_write_to_png(s, tmp.c_str());
-    if (st != CAIRO_STATUS_SUCCESS) {
-        err = cairo_status_to_string(st);
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<unsigned char> rows((size_t)w * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t px = *(const uint32_t*)(data + y * stride + x * 4);
+            unsigned a = px >> 24;
+            unsigned char* o = &rows[((size_t)y * w + x) * 4];
+            // Cairo keeps colours premultiplied by alpha; PNG wants them straight.
+            for (int c = 0; c < 3; ++c) {
+                unsigned v = (px >> (16 - 8 * c)) & 255;
+                o[c] = (unsigned char)(a ? std::min(255u, (v * 255 + a / 2) / a) : 0);
+            }
+            o[3] = (unsigned char)a;
+        }
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        err = "cannot open " + tmp + " for writing";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        err = "libpng failed writing " + tmp;
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, &rows[(size_t)y * w * 4]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) {
+        err = "cannot write " + tmp;
         return false;
     }
     std::filesystem::rename(tmp, p, ec);

@@ -784,9 +784,16 @@ void draw_overlay_frame(Canvas& cv, const Params&) {
     cairo_restore(cr);
     // The right column: a lantern low down, snowflakes carved in gold.
     double col = hx + hw + (cv.width - hx - hw) / 2 - 2;
+    // Its light stays on the wood: the close-up behind the window keeps its own colours.
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, cv.width, cv.height);
+    cairo_rectangle(cr, hx, hy, hw, hh);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
     lantern(cv, col, 330, 70, 0.9);
     ornament_flake(cv, col, 210, 16);
     ornament_flake(cv, col, 450, 12);
+    cairo_restore(cr);
     for (double yy : {hy - 18.0, hy + hh + 18.0})
         for (double xx = 80; xx < hx + hw; xx += 140)
             glow(cr, xx, yy, 5, 5, pal::candle, 0.8);

@@ -1,0 +1,387 @@
+// The generated demo data tree: every picture of the catalogue decodes as 32-bit RGBA at its size, the
+// cursors and sprites are shapes on nothing, the fonts carry the glyphs the engine draws, the text data is
+// copied, and every Ogg file holds the expected streams, durations, loudness and fixed serial numbers.
+// Runs in the build folder, where the demo_data target has made share/frostwick/.
+#include "catalogue.h"
+#include "synth.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace demo;
+
+namespace {
+
+const fs::path ROOT = "share/frostwick";
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+Surface load(const std::string& name) {
+    return Surface(IMG_Load((ROOT / name).c_str()));
+}
+
+// Alpha of a pixel of a 32-bit surface.
+Uint8 alpha_at(SDL_Surface* s, int x, int y) {
+    Uint32 p = *(const Uint32*)((const Uint8*)s->pixels + y * s->pitch + x * 4);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
+    return a;
+}
+
+std::vector<unsigned char> read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const PictureSpec& picture(const std::string& name) {
+    for (const PictureSpec& p : demo_pictures())
+        if (p.name == name) return p;
+    throw std::runtime_error("no catalogue entry " + name);
+}
+
+} // namespace
+
+TEST(DemoPictures, CatalogueNamesAreUniqueAndCoverTheScreens) {
+    std::set<std::string> names;
+    for (const PictureSpec& p : demo_pictures())
+        EXPECT_TRUE(names.insert(p.name).second) << "twice in the catalogue: " << p.name;
+    // A sample from each screen: menu, cursors, settings, panel, diary, loading, profiles, effects.
+    for (const char* n :
+         {"gui/logos/distributor.png", "gui/menu/menu-item-glow.png", "gui/credits.png",
+          "gui/cursors/cursor_dialog.png", "gui/cursors/cursor_frozen_pressed.png", "gui/check_box_mute.png",
+          "gui/gameplay/hint_9.png", "gui/gameplay/light-6.png", "gui/diary_6.png", "gui/white.png",
+          "gui/profiles/carret.png", "common/circle.png", "gui/gameplay/frost_2.png", "gui/b4.png"})
+        EXPECT_EQ(names.count(n), 1u) << n;
+    // Ten cursor kinds, all but the dialog cursor with a pressed picture.
+    int cursors = 0;
+    for (const std::string& n : names)
+        cursors += n.rfind("gui/cursors/", 0) == 0;
+    EXPECT_EQ(cursors, 19);
+    EXPECT_EQ(names.count("gui/cursors/cursor_dialog_pressed.png"), 0u);
+}
+
+TEST(DemoPictures, EveryPictureDecodesAsRgbaAtItsSize) {
+    for (const PictureSpec& p : demo_pictures()) {
+        SCOPED_TRACE(p.name);
+        Surface s = load(p.name);
+        ASSERT_TRUE(s) << IMG_GetError();
+        EXPECT_EQ(s->format->BitsPerPixel, 32);
+        EXPECT_NE(s->format->Amask, 0u) << "no alpha channel";
+        EXPECT_EQ(s->w, p.width);
+        EXPECT_EQ(s->h, p.height);
+    }
+}
+
+TEST(DemoPictures, CursorsHaveTheirFigureOnTheCentreAndAVisiblePressedLook) {
+    for (const PictureSpec& p : demo_pictures()) {
+        if (p.name.rfind("gui/cursors/", 0) != 0 || p.name.find("_pressed") != std::string::npos) continue;
+        SCOPED_TRACE(p.name);
+        Surface s = load(p.name);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->w, 128);
+        ASSERT_EQ(s->h, 128);
+        // The hot spot is the centre: the figure's box must contain it, and the corners are empty.
+        int x0 = 128, y0 = 128, x1 = -1, y1 = -1;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                if (alpha_at(s.get(), x, y) > 64)
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        EXPECT_LE(x0, 64);
+        EXPECT_GE(x1, 64);
+        EXPECT_LE(y0, 64);
+        EXPECT_GE(y1, 64);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(alpha_at(s.get(), (c & 1) ? 127 : 0, (c & 2) ? 127 : 0), 0);
+        if (p.name == "gui/cursors/cursor_dialog.png") continue;
+        std::string pressed_name = p.name.substr(0, p.name.size() - 4) + "_pressed.png";
+        Surface pressed = load(pressed_name);
+        ASSERT_TRUE(pressed) << pressed_name;
+        int differing = 0;
+        SDL_LockSurface(s.get());
+        for (int y = 0; y < 128; ++y)
+            differing += std::memcmp((Uint8*)s->pixels + y * s->pitch,
+                                     (Uint8*)pressed->pixels + y * pressed->pitch, 128 * 4) != 0;
+        EXPECT_GT(differing, 20) << "the pressed picture looks like the normal one";
+    }
+}
+
+TEST(DemoPictures, GlowsAndSpritesAreShapesOnNothing) {
+    // Drawn with additive or alpha blending over the scene: nothing but transparency at the edges.
+    for (const PictureSpec& p : demo_pictures()) {
+        bool sprite =
+            p.name.rfind("common/", 0) == 0 || p.name.find("hint_") != std::string::npos ||
+            p.name.find("light-") != std::string::npos || p.name.find("glow") != std::string::npos ||
+            p.name.find("highlight") != std::string::npos || p.name.find("_over") != std::string::npos;
+        if (!sprite || p.name.find("hint_0") != std::string::npos) continue;
+        SCOPED_TRACE(p.name);
+        Surface s = load(p.name);
+        ASSERT_TRUE(s);
+        Uint8 centre = alpha_at(s.get(), s->w / 2, s->h / 2);
+        int corners = 0;
+        for (int c = 0; c < 4; ++c)
+            corners += alpha_at(s.get(), (c & 1) ? s->w - 1 : 0, (c & 2) ? s->h - 1 : 0);
+        EXPECT_LT(corners, 4 * 16);
+        // Ring-shaped glows are dark in the middle; everything else is lit there.
+        if (p.name.find("level_") == std::string::npos && p.name != "common/circle.png" &&
+            p.name != "gui/menu/menu-item-glow.png" && p.name != "gui/diary_glow.png") {
+            EXPECT_GT(centre, 64);
+        }
+    }
+}
+
+TEST(DemoPictures, FramesLeaveTheirWindowOpen) {
+    struct Case {
+        const char* name;
+        int hole_x, hole_y; // a point that must be see-through
+        int rim_x, rim_y;   // a point of the frame itself
+    };
+    // The close-up frame's window is x 36..636, y 37..487 of the picture (212..812, 159..609 on screen);
+    // only its edges may carry a little of the frame's soft shadow.
+    const Case cases[] = {
+        {"gui/gameplay/frame.png", 336, 262, 20, 262},
+        {"gui/gameplay/frame.png", 600, 450, 680, 262},
+        {"gui/video_frame.png", 512, 384, 5, 384},
+        {"gui/loading_top.png", 128, 32, 8, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s = load(c.name);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(alpha_at(s.get(), c.hole_x, c.hole_y), 0);
+        EXPECT_GT(alpha_at(s.get(), c.rim_x, c.rim_y), 200);
+    }
+    // Screens that cover everything are opaque.
+    for (const char* n : {"gui/fade.png", "gui/black.png", "gui/logos/distributor.png"}) {
+        Surface s = load(n);
+        ASSERT_TRUE(s) << n;
+        EXPECT_EQ(alpha_at(s.get(), s->w / 2, s->h / 2), 255) << n;
+        EXPECT_EQ(alpha_at(s.get(), 0, 0), 255) << n;
+    }
+    EXPECT_EQ(picture("gui/credits.png").height, 4096);
+}
+
+TEST(DemoFonts, BothFontsCarryTheGlyphsTheEngineDraws) {
+    ASSERT_EQ(TTF_Init(), 0);
+    for (const FontSpec& f : demo_fonts()) {
+        SCOPED_TRACE(f.name);
+        TTF_Font* font = TTF_OpenFont((ROOT / f.name).c_str(), 32);
+        ASSERT_NE(font, nullptr) << TTF_GetError();
+        for (Uint32 ch : {Uint32('A'), Uint32('g'), Uint32(0x221A), Uint32(0x2022)})
+            EXPECT_TRUE(TTF_GlyphIsProvided32(font, ch)) << "missing U+" << std::hex << ch;
+        EXPECT_EQ(read_all(ROOT / f.name), read_all(f.source)) << "not a copy of " << f.source;
+        TTF_CloseFont(font);
+    }
+    TTF_Quit();
+}
+
+TEST(DemoTextData, EveryHandWrittenFileIsCopiedUnchanged) {
+    fs::path src = GLIMMER_DEMO_TEXT_DIR;
+    if (!fs::is_directory(src)) GTEST_SKIP() << "no demo/data folder";
+    for (const auto& e : fs::recursive_directory_iterator(src)) {
+        if (!e.is_regular_file() || e.path().filename() == ".keep") continue;
+        fs::path rel = fs::relative(e.path(), src);
+        SCOPED_TRACE(rel.string());
+        ASSERT_TRUE(fs::exists(ROOT / rel));
+        EXPECT_EQ(read_all(ROOT / rel), read_all(e.path()));
+    }
+}
+
+namespace {
+
+class DemoMedia : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { gst_init(nullptr, nullptr); }
+
+    struct Streams {
+        std::vector<std::string> audio_caps, video_caps;
+        int width = 0, height = 0;
+        double seconds = 0;
+    };
+
+    static Streams discover(const std::string& name) {
+        Streams out;
+        GError* err = nullptr;
+        GstDiscoverer* d = gst_discoverer_new(20 * GST_SECOND, &err);
+        EXPECT_NE(d, nullptr);
+        if (!d) return out;
+        std::string uri = "file://" + fs::absolute(ROOT / name).string();
+        GstDiscovererInfo* info = gst_discoverer_discover_uri(d, uri.c_str(), &err);
+        if (err) {
+            ADD_FAILURE() << name << ": " << err->message;
+            g_error_free(err);
+        }
+        if (info) {
+            EXPECT_EQ(gst_discoverer_info_get_result(info), GST_DISCOVERER_OK) << name;
+            out.seconds = gst_discoverer_info_get_duration(info) / (double)GST_SECOND;
+            GList* streams = gst_discoverer_info_get_stream_list(info);
+            for (GList* l = streams; l; l = l->next) {
+                GstDiscovererStreamInfo* si = (GstDiscovererStreamInfo*)l->data;
+                GstCaps* caps = gst_discoverer_stream_info_get_caps(si);
+                gchar* text = caps ? gst_caps_to_string(caps) : g_strdup("");
+                std::string s = text;
+                g_free(text);
+                if (caps) gst_caps_unref(caps);
+                if (GST_IS_DISCOVERER_AUDIO_INFO(si)) {
+                    out.audio_caps.push_back(s);
+                } else if (GST_IS_DISCOVERER_VIDEO_INFO(si)) {
+                    out.video_caps.push_back(s);
+                    out.width = (int)gst_discoverer_video_info_get_width(GST_DISCOVERER_VIDEO_INFO(si));
+                    out.height = (int)gst_discoverer_video_info_get_height(GST_DISCOVERER_VIDEO_INFO(si));
+                }
+            }
+            gst_discoverer_stream_info_list_free(streams);
+            gst_discoverer_info_unref(info);
+        }
+        g_object_unref(d);
+        return out;
+    }
+
+    // Decodes a Vorbis file to float samples (44.1 kHz stereo).
+    static Pcm decode(const std::string& name) {
+        Pcm pcm;
+        std::string desc = "filesrc location=\"" + (ROOT / name).string() +
+                           "\" ! oggdemux ! vorbisdec ! audioconvert ! audioresample ! "
+                           "audio/x-raw,format=F32LE,rate=44100,channels=2,layout=interleaved ! "
+                           "appsink name=sink sync=false";
+        GstElement* pipe = gst_parse_launch(desc.c_str(), nullptr);
+        EXPECT_NE(pipe, nullptr);
+        if (!pipe) return pcm;
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(pipe), "sink");
+        gst_element_set_state(pipe, GST_STATE_PLAYING);
+        while (GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink))) {
+            GstBuffer* buf = gst_sample_get_buffer(sample);
+            GstMapInfo map;
+            if (gst_buffer_map(buf, &map, GST_MAP_READ)) {
+                const float* f = (const float*)map.data;
+                pcm.samples.insert(pcm.samples.end(), f, f + map.size / sizeof(float));
+                gst_buffer_unmap(buf, &map);
+            }
+            gst_sample_unref(sample);
+        }
+        gst_element_set_state(pipe, GST_STATE_NULL);
+        gst_object_unref(sink);
+        gst_object_unref(pipe);
+        return pcm;
+    }
+};
+
+} // namespace
+
+TEST_F(DemoMedia, SoundsAreVorbisOfTheirDuration) {
+    for (const SoundSpec& s : demo_sounds()) {
+        SCOPED_TRACE(s.name);
+        Streams st = discover(s.name);
+        ASSERT_EQ(st.audio_caps.size(), 1u);
+        EXPECT_NE(st.audio_caps[0].find("audio/x-vorbis"), std::string::npos) << st.audio_caps[0];
+        EXPECT_TRUE(st.video_caps.empty());
+        EXPECT_GE(st.seconds, s.min_seconds);
+        EXPECT_LE(st.seconds, s.max_seconds);
+    }
+    EXPECT_GE(discover("music/background.ogg").seconds, 40.0);
+}
+
+TEST_F(DemoMedia, IntroIsTheoraAt1024x768WithVorbisForSevenSeconds) {
+    Streams st = discover("videos/intro.ogg");
+    ASSERT_EQ(st.video_caps.size(), 1u);
+    EXPECT_NE(st.video_caps[0].find("video/x-theora"), std::string::npos) << st.video_caps[0];
+    EXPECT_EQ(st.width, 1024);
+    EXPECT_EQ(st.height, 768);
+    ASSERT_EQ(st.audio_caps.size(), 1u);
+    EXPECT_NE(st.audio_caps[0].find("audio/x-vorbis"), std::string::npos) << st.audio_caps[0];
+    EXPECT_NEAR(st.seconds, 7.0, 0.25);
+}
+
+TEST_F(DemoMedia, EffectsShareOneLoudness) {
+    double lo = 1e9, hi = -1e9;
+    std::string quietest, loudest;
+    for (const SoundSpec& s : demo_sounds()) {
+        if (s.name.rfind("effects/", 0) != 0) continue;
+        Pcm pcm = decode(s.name);
+        ASSERT_FALSE(pcm.samples.empty()) << s.name;
+        double db = gated_rms_db(pcm);
+        if (db < lo) lo = db, quietest = s.name;
+        if (db > hi) hi = db, loudest = s.name;
+    }
+    EXPECT_LT(hi - lo, 2.0) << quietest << " at " << lo << " dB, " << loudest << " at " << hi << " dB";
+}
+
+TEST_F(DemoMedia, MusicLoopsWithoutAJump) {
+    // The step from the last sample to the first must look like the steps around it: a seam would be a
+    // jump many times larger than the tune's ordinary movement there.
+    Pcm pcm = decode("music/background.ogg");
+    ASSERT_GT(pcm.samples.size(), 44100u * 2 * 40);
+    size_t n = pcm.samples.size();
+    double around = 0;
+    for (size_t i = 2; i < 4000; i += 2)
+        around += std::abs(pcm.samples[i] - pcm.samples[i - 2]) +
+                  std::abs(pcm.samples[n - i] - pcm.samples[n - i - 2]);
+    around /= 3998;
+    double jump = std::abs(pcm.samples[0] - pcm.samples[n - 2]);
+    EXPECT_LT(jump, 6 * around + 0.005) << "ordinary step " << around;
+    // And the tune is playing at the seam, not silent there.
+    double edge = 0;
+    for (size_t i = 0; i < 44100; ++i)
+        edge += pcm.samples[i] * pcm.samples[i] + pcm.samples[n - 1 - i] * pcm.samples[n - 1 - i];
+    EXPECT_GT(std::sqrt(edge / (2 * 44100)), 0.01);
+}
+
+TEST(DemoOgg, StreamsHaveFixedSerialsAndValidPages) {
+    // Fixed serial numbers keep the files byte-identical from run to run; the checksums must match them.
+    auto crc_of = [](const unsigned char* p, size_t n) {
+        uint32_t crc = 0;
+        for (size_t i = 0; i < n; ++i) {
+            crc ^= (uint32_t)p[i] << 24;
+            for (int k = 0; k < 8; ++k)
+                crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : (crc << 1);
+        }
+        return crc;
+    };
+    std::vector<std::string> files;
+    for (const SoundSpec& s : demo_sounds())
+        files.push_back(s.name);
+    for (const VideoSpec& v : demo_videos())
+        files.push_back(v.name);
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        std::vector<unsigned char> d = read_all(ROOT / f);
+        std::set<uint32_t> serials;
+        size_t pos = 0;
+        while (pos + 27 <= d.size()) {
+            ASSERT_EQ(std::memcmp(&d[pos], "OggS", 4), 0) << "at " << pos;
+            size_t nseg = d[pos + 26], body = 0;
+            for (size_t i = 0; i < nseg; ++i)
+                body += d[pos + 27 + i];
+            size_t len = 27 + nseg + body;
+            ASSERT_LE(pos + len, d.size());
+            std::vector<unsigned char> page(d.begin() + pos, d.begin() + pos + len);
+            uint32_t stored = page[22] | page[23] << 8 | page[24] << 16 | (uint32_t)page[25] << 24;
+            std::fill(page.begin() + 22, page.begin() + 26, 0);
+            EXPECT_EQ(crc_of(page.data(), len), stored) << "page at " << pos;
+            serials.insert(page[14] | page[15] << 8 | page[16] << 16 | (uint32_t)page[17] << 24);
+            pos += len;
+        }
+        EXPECT_EQ(pos, d.size());
+        std::set<uint32_t> expected = {0x476c6d01u};
+        if (f.rfind("videos/", 0) == 0) expected.insert(0x476c6d02u);
+        EXPECT_EQ(serials, expected);
+    }
+}
