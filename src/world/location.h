@@ -11,6 +11,7 @@
 
 #include "core/relaxed.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -71,26 +72,26 @@ struct LocationObject {
     std::string on_click;               // script function run on click; guarded by Location::lock
 
     // STATIC
-    Relaxed<int> inspect{0};                          // has an INSPECT close-up
-    Quad* close_up = nullptr;                         // the close-up picture; owned by the Scene
-    Relaxed<LocationObject*> frame_sequence{nullptr}; // the FRAMESEQ object it plays
+    Relaxed<int> inspect{0};                              // has an INSPECT close-up
+    Quad* close_up = nullptr;                             // the close-up picture; owned by the Scene
+    std::atomic<LocationObject*> frame_sequence{nullptr}; // the FRAMESEQ it plays; published fully built
     // PORTAL
     std::string destination;   // location it leads to; guarded by Location::lock
     Relaxed<int> direction{0}; // 0 forward, 1 right, 2 left, 3 backward
     // ITEM
     Quad* description = nullptr; // the description picture; owned by the Scene
     // FRAMESEQ: the worker reads these while the loader and clicks write them.
-    Relaxed<int16_t> cycles{0};              // plays per start
-    Relaxed<int16_t> cycles_left{0};         // plays still to do; 0 idle
-    Relaxed<int16_t> frame_count{0};         // TEXTURE lines read
-    Relaxed<float> interval{0};              // seconds per frame
-    Relaxed<int> show_owner{0};              // show the owner again when idle
-    Relaxed<LocationObject*> owner{nullptr}; // the STATIC that plays it
-    std::mutex frames_lock;                  // guards frames and pairs with wake
-    std::vector<Texture*> frames;            // one per TEXTURE line; textures stay in the cache
-    std::condition_variable wake;            // ends the worker's sleep early when it stops
-    bool stopping = false;                   // ends the worker; guarded by frames_lock
-    std::thread worker;                      // the frame worker; joined by location_clear
+    Relaxed<int16_t> cycles{0};                  // plays per start
+    Relaxed<int16_t> cycles_left{0};             // plays still to do; 0 idle
+    Relaxed<int16_t> frame_count{0};             // TEXTURE lines read
+    Relaxed<float> interval{0};                  // seconds per frame
+    Relaxed<int> show_owner{0};                  // show the owner again when idle
+    std::atomic<LocationObject*> owner{nullptr}; // the STATIC that plays it (published fully built)
+    std::mutex frames_lock;                      // guards frames and pairs with wake
+    std::vector<Texture*> frames;                // one per TEXTURE line; textures stay in the cache
+    std::condition_variable wake;                // ends the worker's sleep early when it stops
+    bool stopping = false;                       // ends the worker; guarded by frames_lock
+    std::thread worker;                          // the frame worker; joined by location_clear
 };
 
 struct Location {

@@ -62,7 +62,7 @@ int kind_cursor(const LocationObject& o) {
         return CURSOR_HAND;
     case OBJECT_STATIC:
         if (o.close_up) return CURSOR_MAGNIFIER;
-        if (o.frame_sequence.get()) return CURSOR_HAND;
+        if (o.frame_sequence.load()) return CURSOR_HAND;
         return CURSOR_REGULAR;
     default:
         return CURSOR_REGULAR;

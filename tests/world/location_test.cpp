@@ -97,10 +97,10 @@ TEST_F(LocationLoader, FrameSequenceMustBeDeclaredBeforeAndIsFoundInAnyCase) {
                    "FRAMESEQ Later BEGIN END\n"),
               "ERROR: t: object Later not found.\n");
     EXPECT_TRUE(completed());
-    EXPECT_EQ(find("early")->frame_sequence, find("Seq"));
-    EXPECT_EQ(find("Seq")->owner, find("early"));
+    EXPECT_EQ(find("early")->frame_sequence.load(), find("Seq"));
+    EXPECT_EQ(find("Seq")->owner.load(), find("early"));
     EXPECT_EQ(find("early")->interactive, 1);
-    EXPECT_EQ(find("late")->frame_sequence, nullptr);
+    EXPECT_EQ(find("late")->frame_sequence.load(), nullptr);
     EXPECT_EQ(find("late")->interactive, 0);
 }
 

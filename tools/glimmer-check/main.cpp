@@ -1,0 +1,210 @@
+// glimmer-check: the data checker for game authors. Loads each location file
+// with the engine's loader on the headless backend (pictures are decoded, so
+// missing ones are found), prints exactly what the engine prints, compiles the
+// location's script without running it, and warns about ON_CLICK, FRAMESEQ and
+// DESTINATION lines that name a function, object or location that does not
+// exist. Exit status 1 when any ERROR line was printed.
+#include "render/gl_backend.h"
+#include "render/scene.h"
+#include "render/textures.h"
+#include "world/location.h"
+
+#include <lua.hpp>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path DATA = "share/frostwick";
+
+// Thrown by the texture cache's missing-picture handler: this location is done.
+struct PictureMissing {};
+[[noreturn]] void picture_missing(const std::string&) {
+    throw PictureMissing{};
+}
+
+void usage(FILE* out) {
+    std::fprintf(out, "Usage: glimmer-check [location-name ...]\n"
+                      "\n"
+                      "Checks location files the way the engine loads them. Run it from the folder\n"
+                      "that holds share/. Names are given as the engine takes them, for example\n"
+                      "  glimmer-check locations/00_menu_background/menu_background\n"
+                      "With no names every location file under share/frostwick/locations/ is checked.\n"
+                      "\n"
+                      "For each location it prints, on standard error:\n"
+                      "  - exactly the ERROR and WARNING lines the engine prints when loading it,\n"
+                      "    including a missing picture (the checker then goes on to the next one);\n"
+                      "  - \"ERROR: <script>: <message>\" when the location's script does not compile\n"
+                      "    (the script is compiled, never run);\n"
+                      "  - WARNING lines for an ON_CLICK naming a function no script defines, a\n"
+                      "    FRAMESEQ naming an object the file does not declare, and a DESTINATION\n"
+                      "    naming a location file that does not exist.\n"
+                      "\n"
+                      "Exit status: 1 when any ERROR line was printed, else 0.\n");
+}
+
+// Every location file: the files under locations/ that are not scripts.
+std::vector<std::string> all_locations() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(DATA / "locations", ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() == ".lua") continue;
+        names.push_back(fs::relative(it->path(), DATA).generic_string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Names of global functions defined by any script of the game (scripts share
+// one namespace, so a handler may come from another location's script).
+std::set<std::string> defined_functions() {
+    static const std::regex named(R"(^\s*function\s+([A-Za-z_][A-Za-z0-9_]*)\s*\()");
+    static const std::regex assigned(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s*=\s*function\b)");
+    std::set<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(DATA, ec); !ec && it != fs::end(it); it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".lua") continue;
+        std::ifstream file(it->path());
+        std::string line;
+        std::smatch m;
+        while (std::getline(file, line))
+            if (std::regex_search(line, m, named) || std::regex_search(line, m, assigned)) names.insert(m[1]);
+    }
+    return names;
+}
+
+std::vector<std::string> tokens_of(const std::string& name) {
+    std::ifstream file(DATA / name, std::ios::binary);
+    std::vector<std::string> tokens;
+    std::string token;
+    while (file >> token)
+        tokens.push_back(token);
+    return tokens;
+}
+
+bool same_word(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// Walks the declarations and warns about references to nothing.
+void check_references(const std::string& name, const std::set<std::string>& functions) {
+    const std::vector<std::string> tokens = tokens_of(name);
+    std::vector<std::string> objects;
+    for (size_t i = 0; i + 2 < tokens.size(); ++i)
+        if (same_word(tokens[i + 2], "BEGIN")) objects.push_back(tokens[i + 1]);
+    std::string type;
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (i + 2 < tokens.size() && same_word(tokens[i + 2], "BEGIN") && type.empty()) {
+            type = tokens[i];
+            i += 2;
+            continue;
+        }
+        if (same_word(tokens[i], "END")) {
+            type.clear();
+            continue;
+        }
+        const std::string& keyword = tokens[i];
+        const std::string& word = tokens[i + 1];
+        if (same_word(type, "STATIC") && same_word(keyword, "ON_CLICK") && !functions.count(word)) {
+            std::fprintf(stderr, "WARNING: %s: ON_CLICK function '%s' is not defined by any script.\n",
+                         name.c_str(), word.c_str());
+        } else if (same_word(type, "STATIC") && same_word(keyword, "FRAMESEQ") &&
+                   std::none_of(objects.begin(), objects.end(), [&](const std::string& o) {
+                       return strcasecmp(o.c_str(), word.c_str()) == 0;
+                   })) {
+            std::fprintf(stderr, "WARNING: %s: FRAMESEQ object '%s' does not exist.\n", name.c_str(),
+                         word.c_str());
+        } else if (same_word(type, "PORTAL") && same_word(keyword, "DESTINATION") &&
+                   !fs::is_regular_file(DATA / word)) {
+            std::fprintf(stderr, "WARNING: %s: DESTINATION location '%s' does not exist.\n", name.c_str(),
+                         word.c_str());
+        }
+    }
+}
+
+// Compiles the script without running it.
+void check_script(const std::string& name) {
+    const std::string path = (DATA / (name + ".lua")).generic_string();
+    if (!fs::exists(path)) return;
+    lua_State* lua = luaL_newstate();
+    if (luaL_loadfile(lua, path.c_str()) != 0)
+        std::fprintf(stderr, "ERROR: %s: %s\n", path.c_str(), lua_tostring(lua, -1));
+    lua_close(lua);
+}
+
+// Runs one check with standard error captured; prints it and counts ERROR lines.
+int check_location(Location* location, const std::string& name, const std::set<std::string>& functions) {
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    try {
+        location_load(location, name, false, false);
+    } catch (const PictureMissing&) {
+        // The engine would have ended here; the checker goes on.
+    }
+    location_clear(location);
+    check_script(name);
+    check_references(name, functions);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+
+    int errors = 0;
+    std::rewind(capture);
+    char line[4096];
+    while (std::fgets(line, sizeof line, capture)) {
+        std::fputs(line, stderr);
+        if (std::strncmp(line, "ERROR", 5) == 0) ++errors;
+    }
+    std::fclose(capture);
+    return errors;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        names.push_back(arg);
+    }
+    if (!fs::is_directory(DATA)) {
+        std::fprintf(stderr, "glimmer-check: no %s here; run it from the folder that holds share/.\n",
+                     DATA.c_str());
+        return 1;
+    }
+    if (names.empty()) names = all_locations();
+
+    gl_backend_set_headless(true);
+    textures_set_missing_handler(picture_missing);
+    TextureCache* cache = textures_new();
+    Scene* scene = scene_new(cache, 0);
+    auto location = location_new(scene, cache);
+    const std::set<std::string> functions = defined_functions();
+
+    int errors = 0;
+    for (const std::string& name : names)
+        errors += check_location(location.get(), name, functions);
+
+    location_free(std::move(location));
+    scene_free(scene);
+    textures_free(cache);
+    return errors ? 1 : 0;
+}
