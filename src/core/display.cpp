@@ -2,6 +2,7 @@
 #include "core/display.h"
 
 #include "core/message_box.h"
+#include "media/media.h"
 #include "render/gl_backend.h"
 #include "render/textures.h"
 
@@ -157,7 +158,10 @@ void display_set_fullscreen(Display* d) {
     d->view_width = d->width;
     d->view_height = d->height;
     d->fullscreen = 1;
+    // The video sink converts no frame while the mode changes.
+    media_suspend_video_output();
     bool ok = d->window && SDL_SetWindowFullscreen(d->window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    media_resume_video_output();
     if (!ok) display_set_windowed(d);
     restore_gl();
     apply_letterbox(d);
@@ -170,10 +174,12 @@ void display_set_windowed(Display* d) {
     d->view_width = d->width;
     d->view_height = d->height;
     d->fullscreen = 0;
+    media_suspend_video_output();
     if (d->window) {
         SDL_SetWindowFullscreen(d->window, 0);
         SDL_SetWindowSize(d->window, d->width, d->height);
     }
+    media_resume_video_output();
     restore_gl();
     d->viewport = {0, 0, d->width, d->height};
     gl_backend_set_viewport(0, 0, d->width, d->height);

@@ -6,6 +6,7 @@
 #include "core/display.h"
 #include "core/menu.h"
 #include "core/requests.h"
+#include "media/media.h"
 #include "render/animation.h"
 #include "render/grain.h"
 #include "render/quad.h"
@@ -36,7 +37,10 @@ void leave_state(int state) {
     MenuQuads& menu = menu_quads();
     switch (state) {
     case STATE_LOGO: quad_hide(menu.logo); break;
-    case STATE_INTRO: quad_hide(menu.intro); break;
+    case STATE_INTRO:
+        media_stop_video();
+        quad_hide(menu.intro);
+        break;
     case STATE_CREDITS: quad_hide(menu.credits); break;
     default: break;
     }
@@ -71,11 +75,15 @@ void enter_state(int state) {
         quad_anim_logo(menu.logo, 5.0f);
         break;
     case STATE_INTRO:
+        media_play_video("share/frostwick/videos/intro.ogg");
         g.state_timer = 0.0f;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         quad_show(menu.intro);
         break;
-    case STATE_MENU: scene_set_cursor(scene_get(), 0); break;
+    case STATE_MENU:
+        media_play_music("share/frostwick/music/background.ogg");
+        scene_set_cursor(scene_get(), 0);
+        break;
     case STATE_CREDITS:
         g.state_timer = 0.0f;
         menu_start_credits();
@@ -95,8 +103,11 @@ bool skip_timed_state() {
 }
 
 void on_focus_change(bool gained) {
-    // Sound suspension and the in-game menu join here as those modules land.
-    (void)gained;
+    // The in-game menu joins here as the gameplay lands.
+    if (!gained)
+        media_suspend_sound();
+    else if (g.state != STATE_LOADING)
+        media_resume_sound();
 }
 
 void read_pointer() {
@@ -240,6 +251,7 @@ void game_frame() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) game_dispatch_event(event, &pressed_this_frame);
 
+    media_update_video_texture();
     scene_draw(scene);
     read_pointer();
     cursor_draw(scene);

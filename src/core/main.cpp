@@ -1,6 +1,7 @@
 // Program entry: the window, then the main loop, then the way out.
 #include "core/display.h"
 #include "core/game.h"
+#include "media/media.h"
 
 #include <SDL.h>
 
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
     }
     display_set_caption(display, "Glimmerhollow");
     gl_init();
+    media_init(argc, argv);
     game_run(argc, argv);
+    media_shutdown();
     display_free();
     SDL_Quit();
     return 0;

@@ -1,6 +1,7 @@
 // The logo, intro and credits quads.
 #include "core/menu.h"
 
+#include "media/media.h"
 #include "render/animation.h"
 #include "render/quad.h"
 #include "render/scene.h"
@@ -21,8 +22,9 @@ Quad* add_picture(const char* path, float x, float y, float w, float h, float de
 
 void menu_build() {
     g.logo = add_picture("share/frostwick/gui/logos/distributor.png", 512, 384, 1024, 768, 0);
-    // The intro quad shows the video frame once playback exists.
+    // The intro quad shows the video frame.
     auto intro = quad_new();
+    quad_set_texture(intro.get(), media_texture());
     quad_set_position(intro.get(), 512, 384);
     quad_set_size(intro.get(), 1024, 768);
     quad_hide(intro.get());

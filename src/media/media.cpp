@@ -52,18 +52,19 @@ struct Media {
     std::mutex branch_lock;       // guards sound_branch_in; never held across a pipeline state change
     bool sound_branch_in = false; // the sound branch is in the video pipeline
 
-    std::mutex music_lock;   // guards music_path
-    std::string music_path;  // the file music plays from, empty before the first play
+    std::mutex music_lock;  // guards music_path
+    std::string music_path; // the file music plays from, empty before the first play
 
-    std::mutex effect_lock;             // guards next_effect and the chosen player's uri and state
+    std::mutex effect_lock;                   // guards next_effect and the chosen player's uri and state
     GstElement* effects[EFFECT_PLAYERS] = {}; // "effects-playbin-%x"; owned
-    int next_effect = 0;                // the player the next effect uses
+    int next_effect = 0;                      // the player the next effect uses
 
     std::mutex handler_lock;       // guards video_end_handler
     std::string video_end_handler; // script function for the video's end, empty for none
 
-    Relaxed<int> user_mute{0}; // the player's choice, saved in the settings
-    Relaxed<int> suspended{0}; // window away or loading screen
+    Relaxed<MediaHandlerRunner> handler_runner{nullptr}; // a test's recorder, or none for the script host
+    Relaxed<int> user_mute{0};                           // the player's choice, saved in the settings
+    Relaxed<int> suspended{0};                           // window away or loading screen
 } g;
 
 Texture g_media_texture; // the video's texture; GL name made by init, main thread uploads
@@ -103,8 +104,27 @@ GstElement* make_element(const char* factory, const char* name) {
     return element ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
 }
 
+// An audio output that keeps time: a sink that discards the sound (tests, no
+// sound server) would otherwise let music loop at full speed.
+GstElement* make_audio_output(const char* factory, const char* name) {
+    GstElement* output = make_element(factory, name);
+    if (output && g_object_class_find_property(G_OBJECT_GET_CLASS(output), "sync"))
+        g_object_set(output, "sync", TRUE, nullptr);
+    return output;
+}
+
 void set_state(GstElement* element, GstState state) {
     if (element) gst_element_set_state(element, state);
+}
+
+// Music changes state quickly (menu music, then at once a video): a request
+// made while the pipeline still prerolls toward PLAYING can leave it stuck in
+// PAUSED, so the music first lets a pending change finish (a local file
+// prerolls in milliseconds; the wait is bounded).
+void set_music_state(GstState state) {
+    if (!g.music) return;
+    gst_element_get_state(g.music, nullptr, nullptr, GST_SECOND);
+    gst_element_set_state(g.music, state);
 }
 
 void add_to_bin(GstElement* bin, GstElement* element) {
@@ -125,7 +145,7 @@ void unref(GstElement*& element) {
 void resume_music() {
     std::lock_guard<std::mutex> hold(g.music_lock);
     // Music that never started has nothing to resume.
-    if (!g.music_path.empty()) set_state(g.music, GST_STATE_PLAYING);
+    if (!g.music_path.empty()) set_music_state(GST_STATE_PLAYING);
 }
 
 void run_video_end_handler() {
@@ -134,7 +154,9 @@ void run_video_end_handler() {
         std::lock_guard<std::mutex> hold(g.handler_lock);
         name.swap(g.video_end_handler);
     }
-    if (!name.empty()) script_run_handler(name, 0);
+    if (name.empty()) return;
+    MediaHandlerRunner runner = g.handler_runner;
+    (runner ? runner : script_run_handler)(name, 0);
 }
 
 gboolean on_bus_message(GstBus*, GstMessage* message, gpointer tag) {
@@ -142,8 +164,9 @@ gboolean on_bus_message(GstBus*, GstMessage* message, gpointer tag) {
     case GST_MESSAGE_EOS:
         if (GPOINTER_TO_INT(tag) == BUS_MUSIC) {
             // From the start again, without end.
-            set_state(g.music, GST_STATE_READY);
-            set_state(g.music, GST_STATE_PLAYING);
+            std::lock_guard<std::mutex> hold(g.music_lock);
+            set_music_state(GST_STATE_READY);
+            set_music_state(GST_STATE_PLAYING);
         } else {
             // The video pipeline stays as it is, so its last frame stays on screen.
             run_video_end_handler();
@@ -159,7 +182,8 @@ gboolean on_bus_message(GstBus*, GstMessage* message, gpointer tag) {
         if (error) g_error_free(error);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return TRUE;
 }
@@ -224,8 +248,9 @@ void build_music_pipeline() {
     g.music_decoder = make_element("vorbisdec", "music-vorbis-decoder");
     GstElement* converter = make_element("audioconvert", "music-audio-converter");
     g.music_volume = make_element("volume", "music-volume");
-    GstElement* output = make_element(g.options.audio_sink.c_str(), "music-audio-output");
-    for (GstElement* e : {g.music_source, g.music_demuxer, g.music_decoder, converter, g.music_volume, output})
+    GstElement* output = make_audio_output(g.options.audio_sink.c_str(), "music-audio-output");
+    for (GstElement* e :
+         {g.music_source, g.music_demuxer, g.music_decoder, converter, g.music_volume, output})
         add_to_bin(g.music, e);
     link(g.music_source, g.music_demuxer);
     link(g.music_decoder, converter);
@@ -245,7 +270,8 @@ void build_music_pipeline() {
 void attach_sound_branch() {
     std::lock_guard<std::mutex> hold(g.branch_lock);
     if (g.sound_branch_in || !g.video_audio_converter || !g.video_volume || !g.video_audio_output) return;
-    gst_bin_add_many(GST_BIN(g.video), g.video_audio_converter, g.video_volume, g.video_audio_output, nullptr);
+    gst_bin_add_many(GST_BIN(g.video), g.video_audio_converter, g.video_volume, g.video_audio_output,
+                     nullptr);
     gst_element_link_many(g.video_audio_converter, g.video_volume, g.video_audio_output, nullptr);
     gst_element_sync_state_with_parent(g.video_audio_output);
     gst_element_sync_state_with_parent(g.video_volume);
@@ -259,7 +285,8 @@ void detach_sound_branch() {
     if (!g.sound_branch_in) return;
     for (GstElement* e : {g.video_audio_converter, g.video_volume, g.video_audio_output})
         gst_element_set_state(e, GST_STATE_NULL);
-    gst_bin_remove_many(GST_BIN(g.video), g.video_audio_converter, g.video_volume, g.video_audio_output, nullptr);
+    gst_bin_remove_many(GST_BIN(g.video), g.video_audio_converter, g.video_volume, g.video_audio_output,
+                        nullptr);
     g.sound_branch_in = false;
 }
 
@@ -300,10 +327,11 @@ void build_video_pipeline() {
     g.video_converter = make_element("videoconvert", "video-converter");
     g.video_audio_converter = make_element("audioconvert", "video-audio-converter");
     g.video_volume = make_element("volume", "video-volume");
-    g.video_audio_output = make_element(g.options.audio_sink.c_str(), "video-audio-output");
-    if (!g.video_audio_output) g.video_audio_output = make_element("fakesink", "video-fake-output");
+    g.video_audio_output = make_audio_output(g.options.audio_sink.c_str(), "video-audio-output");
+    if (!g.video_audio_output) g.video_audio_output = make_audio_output("fakesink", "video-fake-output");
     if (decoder) g_signal_connect(decoder, "pad-added", G_CALLBACK(on_decoder_pad), nullptr);
-    for (GstElement* e : {g.video_source, decoder, g.video_converter, g.video_sink}) add_to_bin(g.video, e);
+    for (GstElement* e : {g.video_source, decoder, g.video_converter, g.video_sink})
+        add_to_bin(g.video, e);
     link(g.video_source, decoder);
     link(g.video_converter, g.video_sink);
     if (decoder) gst_object_unref(decoder);
@@ -325,11 +353,9 @@ void build_effect_players() {
         std::snprintf(name, sizeof name, "effects-playbin-%x", i);
         g.effects[i] = make_element("playbin", name);
         std::snprintf(name, sizeof name, "effects-sink-%x", i);
-        GstElement* sink = gst_element_factory_make(g.options.audio_sink.c_str(), name);
-        if (g.effects[i] && sink)
-            g_object_set(g.effects[i], "audio-sink", sink, nullptr);
-        else if (sink)
-            gst_object_unref(gst_object_ref_sink(sink));
+        GstElement* sink = make_audio_output(g.options.audio_sink.c_str(), name);
+        if (g.effects[i] && sink) g_object_set(g.effects[i], "audio-sink", sink, nullptr);
+        if (sink) gst_object_unref(sink);
     }
 }
 
@@ -339,7 +365,9 @@ void apply_mute(bool mute) {
 }
 } // namespace
 
-void media_init(int argc, char** argv) { media_init_with(argc, argv, MediaOptions{}); }
+void media_init(int argc, char** argv) {
+    media_init_with(argc, argv, MediaOptions{});
+}
 
 void media_init_with(int argc, char** argv, const MediaOptions& options) {
     if (g.initialised) return;
@@ -376,6 +404,8 @@ void media_init_with(int argc, char** argv, const MediaOptions& options) {
 
 void media_shutdown() {
     if (!g.initialised) return;
+    // First the thread whose watches restart the music, then the pipelines.
+    stop_loop_thread();
     for (GstElement*& player : g.effects) {
         set_state(player, GST_STATE_NULL);
         unref(player);
@@ -385,12 +415,10 @@ void media_shutdown() {
         video_to_null_locked();
     }
     set_state(g.music, GST_STATE_NULL);
-    // No pipeline streams any more; the watches may still hold their last messages.
-    stop_loop_thread();
 
     for (GstElement** e : {&g.video_source, &g.video_sink, &g.video_converter, &g.video_audio_converter,
-                           &g.video_volume, &g.video_audio_output, &g.video, &g.music_source, &g.music_demuxer,
-                           &g.music_decoder, &g.music_volume, &g.music})
+                           &g.video_volume, &g.video_audio_output, &g.video, &g.music_source,
+                           &g.music_demuxer, &g.music_decoder, &g.music_volume, &g.music})
         unref(*e);
     {
         std::lock_guard<std::mutex> hold(g.music_lock);
@@ -415,18 +443,18 @@ void media_play_music(const std::string& path) {
     std::lock_guard<std::mutex> hold(g.music_lock);
     // The file source takes a new file only while stopped; the same file goes on.
     if (g.music_path != path) {
-        set_state(g.music, GST_STATE_READY);
+        set_music_state(GST_STATE_READY);
         if (g.music_source) g_object_set(g.music_source, "location", path.c_str(), nullptr);
         g.music_path = path;
     }
-    set_state(g.music, GST_STATE_PLAYING);
+    set_music_state(GST_STATE_PLAYING);
 }
 
 void media_play_video(const std::string& path) {
     if (!g.video) return;
     {
         std::lock_guard<std::mutex> hold(g.music_lock);
-        if (!g.music_path.empty()) set_state(g.music, GST_STATE_PAUSED);
+        if (!g.music_path.empty()) set_music_state(GST_STATE_PAUSED);
     }
     std::lock_guard<std::mutex> hold(g.video_lock);
     video_to_null_locked();
@@ -479,7 +507,9 @@ void media_toggle_mute() {
     apply_mute(g.user_mute || g.suspended);
 }
 
-int media_is_muted() { return g.user_mute; }
+int media_is_muted() {
+    return g.user_mute;
+}
 
 void media_suspend_sound() {
     apply_mute(true);
@@ -524,14 +554,30 @@ void media_update_video_texture() {
     });
 }
 
-void media_suspend_video_output() { gst_sdlvideosink_set_output(false); }
-void media_resume_video_output() { gst_sdlvideosink_set_output(true); }
+void media_set_handler_runner(MediaHandlerRunner runner) {
+    g.handler_runner = runner;
+}
 
-Texture* media_texture() { return &g_media_texture; }
+void media_suspend_video_output() {
+    gst_sdlvideosink_set_output(false);
+}
+void media_resume_video_output() {
+    gst_sdlvideosink_set_output(true);
+}
 
-GstElement* media_music_pipeline() { return g.music; }
-GstElement* media_video_pipeline() { return g.video; }
-GstElement* media_video_sink() { return g.video_sink; }
+Texture* media_texture() {
+    return &g_media_texture;
+}
+
+GstElement* media_music_pipeline() {
+    return g.music;
+}
+GstElement* media_video_pipeline() {
+    return g.video;
+}
+GstElement* media_video_sink() {
+    return g.video_sink;
+}
 GstElement* media_effect_player(int index) {
     return index >= 0 && index < EFFECT_PLAYERS ? g.effects[index] : nullptr;
 }

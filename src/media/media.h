@@ -68,6 +68,11 @@ void media_resume_video_output();
 // drawable) so screens may point quads at it in any order.
 Texture* media_texture();
 
+// Runs the video-end handler; the script host's script_run_handler unless a
+// test puts its own recorder here (none restores the script host).
+using MediaHandlerRunner = void (*)(const std::string& function, int holding);
+void media_set_handler_runner(MediaHandlerRunner runner);
+
 // For tests and tools: the named parts of the running module.
 GstElement* media_music_pipeline();
 GstElement* media_video_pipeline();

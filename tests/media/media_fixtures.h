@@ -13,9 +13,9 @@
 #include <vector>
 
 struct OggSpec {
-    int width = 64, height = 48; // video frame size
-    int frames = 0;              // video frames at 25 per second; 0 for no video
-    double sound_seconds = 0;    // Vorbis sound; 0 for none
+    int width = 64, height = 48;   // video frame size
+    int frames = 0;                // video frames at 25 per second; 0 for no video
+    double sound_seconds = 0;      // Vorbis sound; 0 for none
     std::string pattern = "smpte"; // videotestsrc pattern
 };
 

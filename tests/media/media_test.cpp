@@ -7,7 +7,6 @@
 #include "media/sdl/sdlvideosink.h"
 #include "render/gl_backend.h"
 #include "render/textures.h"
-#include "world/script.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-// The script host as the media module sees it: handlers it was asked to run.
+// Stands in for the script host: the handlers the module asked to run.
 namespace {
 struct HandlerCall {
     std::string name;
@@ -29,12 +28,12 @@ std::vector<HandlerCall> handler_calls() {
     std::lock_guard<std::mutex> hold(g_calls_lock);
     return g_calls;
 }
-} // namespace
 
-void script_run_handler(const std::string& function, int holding) {
+void record_handler(const std::string& function, int holding) {
     std::lock_guard<std::mutex> hold(g_calls_lock);
     g_calls.push_back({function, holding, std::this_thread::get_id()});
 }
+} // namespace
 
 namespace {
 class Media : public ::testing::Test {
@@ -57,8 +56,12 @@ protected:
         MediaOptions options;
         options.audio_sink = "fakesink";
         media_init_with(0, nullptr, options);
+        media_set_handler_runner(record_handler);
     }
-    void TearDown() override { media_shutdown(); }
+    void TearDown() override {
+        media_shutdown();
+        media_set_handler_runner(nullptr);
+    }
 
     static bool mute_of(const char* volume_name, GstElement* pipeline) {
         GstElement* volume = gst_bin_get_by_name(GST_BIN(pipeline), volume_name);
@@ -78,9 +81,11 @@ protected:
         return volume != nullptr;
     }
 
+    // The file a player plays, or was last asked to play.
     static std::string uri_of(int player) {
         gchar* uri = nullptr;
-        g_object_get(media_effect_player(player), "uri", &uri, nullptr);
+        g_object_get(media_effect_player(player), "current-uri", &uri, nullptr);
+        if (!uri) g_object_get(media_effect_player(player), "uri", &uri, nullptr);
         std::string result = uri ? uri : "";
         g_free(uri);
         return result;
@@ -113,7 +118,16 @@ TEST_F(Media, EffectPlayersAreNamedWithTheirIndexInHex) {
 }
 
 TEST_F(Media, NinthEffectInARowReusesPlayerZero) {
-    for (int i = 0; i < 9; i++) media_play_effect("effects/e" + std::to_string(i) + ".ogg");
+    // Effects are found under share/frostwick/ of the working directory; only
+    // the ninth exists, the others fail quietly in their players.
+    TempFolder game;
+    std::filesystem::create_directories(game.path / "share/frostwick/effects");
+    make_ogg(game.path / "share/frostwick/effects/e8.ogg", {0, 0, 0, 0.3, ""});
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(game.path);
+    for (int i = 0; i < 9; i++)
+        media_play_effect("effects/e" + std::to_string(i) + ".ogg");
+    std::filesystem::current_path(previous);
     EXPECT_EQ(media_next_effect_index(), 1);
     const std::string uri = uri_of(0);
     EXPECT_EQ(uri.rfind("file://localhost/", 0), 0u) << uri;
@@ -268,6 +282,7 @@ TEST(MediaStartUp, MissingAudioOutputIsReportedAndVideoFallsBack) {
     options.audio_sink = "no-such-audio-sink";
     testing::internal::CaptureStdout();
     media_init_with(0, nullptr, options);
+    media_set_handler_runner(record_handler);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "lib/gstreamer-0.10/libgstdirectsoundsink.dll  failed.\n");
 
@@ -284,4 +299,5 @@ TEST(MediaStartUp, MissingAudioOutputIsReportedAndVideoFallsBack) {
     EXPECT_TRUE(fake);
     if (fake) gst_object_unref(fake);
     media_shutdown();
+    media_set_handler_runner(nullptr);
 }

@@ -39,9 +39,10 @@ protected:
     std::vector<GstElement*> pipelines;
 };
 
-// Left channel 1, 2, 3, ... (never 0), right channel its negative.
+// 10 ms of silence (the base class may clip the stream's very first sample),
+// then left channel 1, 2, 3, ... (never 0) with the right channel its negative.
 std::vector<int16_t> ramp(int frames) {
-    std::vector<int16_t> samples;
+    std::vector<int16_t> samples(441 * 2, 0);
     for (int i = 0; i < frames; i++) {
         const int16_t v = static_cast<int16_t>(i % 20000 + 1);
         samples.push_back(v);
@@ -77,8 +78,9 @@ TEST(AudioSinkSamples, SegmentsRoundDownToAPowerOfTwo) {
         int segment, channels, bytes;
         uint16_t samples;
     };
-    for (const Case& c : {Case{1764, 2, 2, 256}, Case{882, 1, 2, 256}, Case{441, 1, 1, 256}, Case{4096, 2, 2, 1024},
-                          Case{4, 2, 2, 1}, Case{3, 2, 2, 0}, Case{4000000, 2, 2, 32768}}) {
+    for (const Case& c :
+         {Case{1764, 2, 2, 256}, Case{882, 1, 2, 256}, Case{441, 1, 1, 256}, Case{4096, 2, 2, 1024},
+          Case{4, 2, 2, 1}, Case{3, 2, 2, 0}, Case{4000000, 2, 2, 32768}}) {
         SCOPED_TRACE(c.segment);
         EXPECT_EQ(gst_sdlaudiosink_samples_for_segment(c.segment, c.channels, c.bytes), c.samples);
     }
@@ -122,17 +124,21 @@ TEST_F(AudioSink, DeviceReceivesEverySampleInOrder) {
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     const std::vector<int16_t> sent = ramp(44100 / 4);
 
-    GstElement* p = launch("appsrc name=source format=time caps=audio/x-raw,format=S16LE,rate=44100,channels=2,"
-                           "layout=interleaved ! qzaudiosink name=sink");
+    GstElement* p =
+        launch("appsrc name=source format=time caps=audio/x-raw,format=S16LE,rate=44100,channels=2,"
+               "layout=interleaved ! qzaudiosink name=sink");
     GstElement* source = gst_bin_get_by_name(GST_BIN(p), "source");
     for (int run = 0; run < 2; run++) {
         SCOPED_TRACE(run);
         std::filesystem::remove(output);
-        gst_element_set_state(p, GST_STATE_PLAYING);
+        // Prerolled before the clock runs, so no sample counts as late.
+        gst_element_set_state(p, GST_STATE_PAUSED);
         push_samples(source, sent);
+        ASSERT_EQ(element_state(p), GST_STATE_PAUSED);
+        gst_element_set_state(p, GST_STATE_PLAYING);
         GstBus* bus = gst_element_get_bus(p);
-        GstMessage* eos = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
-                                                     static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        GstMessage* eos = gst_bus_timed_pop_filtered(
+            bus, 10 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
         ASSERT_TRUE(eos);
         EXPECT_EQ(GST_MESSAGE_TYPE(eos), GST_MESSAGE_EOS);
         gst_message_unref(eos);
@@ -140,12 +146,14 @@ TEST_F(AudioSink, DeviceReceivesEverySampleInOrder) {
         gst_element_set_state(p, GST_STATE_NULL); // closes the device and its file
 
         const std::vector<int16_t> played = read_samples(output);
-        size_t start = 0;
-        while (start < played.size() && played[start] == 0) start++;
-        ASSERT_LE(start + sent.size(), played.size()) << "the device got too few samples";
-        for (size_t i = 0; i < sent.size(); i++)
-            ASSERT_EQ(played[start + i], sent[i]) << "sample " << i;
-        for (size_t i = start + sent.size(); i < played.size(); i++) ASSERT_EQ(played[i], 0) << "after the end";
+        size_t start = 0, first = 441 * 2;
+        while (start < played.size() && played[start] == 0)
+            start++;
+        ASSERT_LE(start + sent.size() - first, played.size()) << "the device got too few samples";
+        for (size_t i = first; i < sent.size(); i++)
+            ASSERT_EQ(played[start + i - first], sent[i]) << "sample " << i - first;
+        for (size_t i = start + sent.size() - first; i < played.size(); i++)
+            ASSERT_EQ(played[i], 0) << "after the end";
     }
     gst_object_unref(source);
 }

@@ -35,11 +35,14 @@ protected:
         pipelines.push_back(pipeline);
         return pipeline;
     }
-    static GstElement* sink_of(GstElement* pipeline) { return gst_bin_get_by_name(GST_BIN(pipeline), "sink"); }
+    static GstElement* sink_of(GstElement* pipeline) {
+        return gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    }
 
     // The picture qzvideosink shows after prerolling one frame.
     Picture qz_picture(const std::string& caps, const std::string& pattern = "smpte") {
-        GstElement* p = launch("videotestsrc num-buffers=1 pattern=" + pattern + " ! " + caps + " ! qzvideosink name=sink");
+        GstElement* p = launch("videotestsrc num-buffers=1 pattern=" + pattern + " ! " + caps +
+                               " ! qzvideosink name=sink");
         EXPECT_EQ(gst_element_set_state(p, GST_STATE_PAUSED), GST_STATE_CHANGE_ASYNC);
         EXPECT_EQ(element_state(p), GST_STATE_PAUSED);
         GstElement* sink = sink_of(p);
@@ -103,21 +106,27 @@ TEST_F(VideoSink, I420AndYV12OfOnePictureGiveTheSamePicture) {
 }
 
 // Every format, including odd sizes, converts like videoconvert does (BT.601,
-// limited range); swapped chroma or a wrong matrix is off by far more than 3.
+// limited range): rounding and chroma siting differ by up to 6; swapped
+// chroma or the BT.709 matrix is off by tens.
 TEST_F(VideoSink, EveryFormatConvertsLikeVideoconvert) {
     struct Case {
         const char* format;
         int width, height;
     };
-    for (const Case& c : {Case{"I420", 64, 48}, Case{"YV12", 64, 48}, Case{"YUY2", 64, 48}, Case{"YVYU", 64, 48},
-                          Case{"UYVY", 64, 48}, Case{"I420", 33, 17}, Case{"YV12", 638, 100}, Case{"UYVY", 31, 9}}) {
+    for (const Case& c :
+         {Case{"I420", 64, 48}, Case{"YV12", 64, 48}, Case{"YUY2", 64, 48}, Case{"YVYU", 64, 48},
+          Case{"UYVY", 64, 48}, Case{"I420", 33, 17}, Case{"YV12", 638, 100}, Case{"UYVY", 31, 9}}) {
         SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        Picture ours = qz_picture(caps_of(c.format, c.width, c.height));
-        Picture reference = reference_picture(caps_of(c.format, c.width, c.height));
+        // Drawn in RGB and converted, so every colour lies inside the YUV gamut.
+        const std::string yuv = "video/x-raw,format=RGBA,width=" + std::to_string(c.width) +
+                                ",height=" + std::to_string(c.height) + " ! videoconvert dither=none ! " +
+                                caps_of(c.format, c.width, c.height);
+        Picture ours = qz_picture(yuv);
+        Picture reference = reference_picture(yuv);
         ASSERT_EQ(ours.width, c.width);
         ASSERT_EQ(ours.height, c.height);
         ASSERT_EQ(ours.rgba.size(), reference.rgba.size());
-        EXPECT_LE(largest_difference(ours, reference), 3);
+        EXPECT_LE(largest_difference(ours, reference), 8);
     }
 }
 
@@ -154,8 +163,9 @@ TEST_F(VideoSink, LaterStreamsAreScaledIntoTheFirstStreamsSize) {
 }
 
 TEST_F(VideoSink, WithVideoOutputOffFramesArriveButThePictureStays) {
-    GstElement* p = launch("videotestsrc num-buffers=8 pattern=ball ! video/x-raw,format=I420,width=64,height=48,"
-                           "framerate=100/1 ! qzvideosink name=sink");
+    GstElement* p =
+        launch("videotestsrc num-buffers=8 pattern=ball ! video/x-raw,format=I420,width=64,height=48,"
+               "framerate=100/1 ! qzvideosink name=sink");
     GstElement* sink = sink_of(p);
     gst_element_set_state(p, GST_STATE_PAUSED);
     ASSERT_EQ(element_state(p), GST_STATE_PAUSED);
@@ -246,8 +256,10 @@ TEST_F(VideoSink, NavigationMapsPointerIntoTheStream) {
         nullptr, nullptr);
 
     // The 16 x 12 display centred in 32 x 24 spans x 8..24, y 6..18.
-    gst_navigation_send_event_simple(GST_NAVIGATION(sink), gst_navigation_event_new_mouse_move(16, 12, GST_NAVIGATION_MODIFIER_NONE));
-    gst_navigation_send_event_simple(GST_NAVIGATION(sink), gst_navigation_event_new_mouse_move(30, 2, GST_NAVIGATION_MODIFIER_NONE));
+    gst_navigation_send_event_simple(
+        GST_NAVIGATION(sink), gst_navigation_event_new_mouse_move(16, 12, GST_NAVIGATION_MODIFIER_NONE));
+    gst_navigation_send_event_simple(
+        GST_NAVIGATION(sink), gst_navigation_event_new_mouse_move(30, 2, GST_NAVIGATION_MODIFIER_NONE));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_DOUBLE_EQ(seen[0].first, 16.0); // (16 - 8) * 32 / 16
     EXPECT_DOUBLE_EQ(seen[0].second, 12.0);

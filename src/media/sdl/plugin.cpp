@@ -10,5 +10,5 @@ static gboolean plugin_init(GstPlugin* plugin) {
 }
 
 #define PACKAGE "glimmerhollow"
-GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, qz, "Glimmerhollow's SDL video and audio sinks", plugin_init,
-                  "1.0", "Proprietary", "Glimmerhollow", "https://glimmerhollow.invalid/")
+GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, qz, "Glimmerhollow's SDL video and audio sinks",
+                  plugin_init, "1.0", "Proprietary", "Glimmerhollow", "https://glimmerhollow.invalid/")

@@ -23,11 +23,11 @@ struct Semaphore {
 };
 
 struct AudioSinkState {
-    SDL_AudioSpec spec{};              // asked of SDL, then what it confirmed; state-change thread
-    SDL_AudioDeviceID device = 0;      // the open device, 0 when none; state-change thread
-    std::vector<uint8_t> buffer;       // one segment, SDL's buffer size; filled by write, played by the callback
-    Semaphore buffer_free;             // set: write may fill the buffer (the callback raises it)
-    Semaphore buffer_filled;           // set: the callback may play it (write raises it)
+    SDL_AudioSpec spec{};         // asked of SDL, then what it confirmed; state-change thread
+    SDL_AudioDeviceID device = 0; // the open device, 0 when none; state-change thread
+    std::vector<uint8_t> buffer;  // one segment, SDL's buffer size; filled by write, played by the callback
+    Semaphore buffer_free;        // set: write may fill the buffer (the callback raises it)
+    Semaphore buffer_filled;      // set: the callback may play it (write raises it)
     std::atomic<bool> stopping{false}; // ends every wait and stops copying and playing;
                                        // set by unprepare and close, cleared by open and prepare
 };
@@ -59,17 +59,26 @@ GstStaticPadTemplate sink_template =
 
 SDL_AudioFormat sdl_format_for(GstAudioFormat format) {
     switch (format) {
-    case GST_AUDIO_FORMAT_S8: return AUDIO_S8;
-    case GST_AUDIO_FORMAT_U8: return AUDIO_U8;
-    case GST_AUDIO_FORMAT_S16LE: return AUDIO_S16LSB;
-    case GST_AUDIO_FORMAT_S16BE: return AUDIO_S16MSB;
-    case GST_AUDIO_FORMAT_U16LE: return AUDIO_U16LSB;
-    case GST_AUDIO_FORMAT_U16BE: return AUDIO_U16MSB;
-    default: return 0;
+    case GST_AUDIO_FORMAT_S8:
+        return AUDIO_S8;
+    case GST_AUDIO_FORMAT_U8:
+        return AUDIO_U8;
+    case GST_AUDIO_FORMAT_S16LE:
+        return AUDIO_S16LSB;
+    case GST_AUDIO_FORMAT_S16BE:
+        return AUDIO_S16MSB;
+    case GST_AUDIO_FORMAT_U16LE:
+        return AUDIO_U16LSB;
+    case GST_AUDIO_FORMAT_U16BE:
+        return AUDIO_U16MSB;
+    default:
+        return 0;
     }
 }
 
-int bytes_per_sample(SDL_AudioFormat format) { return (format & 0xFF) / 8; }
+int bytes_per_sample(SDL_AudioFormat format) {
+    return (format & 0xFF) / 8;
+}
 
 // Down: wait until the flag is set or the sink stops; take the flag if it was set.
 void semaphore_down(Semaphore& s, const std::atomic<bool>& stopping) {
@@ -104,7 +113,8 @@ void mixaudio(void* user_data, Uint8* stream, int length) {
     AudioSinkState& s = self->state;
     const size_t size = s.buffer.size();
     if (static_cast<size_t>(length) != size)
-        GST_ERROR_OBJECT(self, "fmt buffer len (%u) != sdl callback len (%d)", static_cast<unsigned>(size), length);
+        GST_ERROR_OBJECT(self, "fmt buffer len (%u) != sdl callback len (%d)", static_cast<unsigned>(size),
+                         length);
     // SDL does not clear the stream; a stopped sink leaves silence.
     std::memset(stream, s.spec.silence, length);
     semaphore_down(s.buffer_filled, s.stopping);
@@ -120,7 +130,8 @@ uint16_t gst_sdlaudiosink_samples_for_segment(int segment_bytes, int channels, i
     uint32_t frames = static_cast<uint32_t>(segment_bytes / (channels * bytes));
     if (frames == 0) return 0;
     uint32_t power = 1;
-    while (power * 2 <= frames && power < 32768) power *= 2;
+    while (power * 2 <= frames && power < 32768)
+        power *= 2;
     return static_cast<uint16_t>(power);
 }
 
@@ -165,8 +176,10 @@ static gboolean gst_sdlaudiosink_prepare(GstAudioSink* asink, GstAudioRingBuffer
     want.callback = mixaudio;
     want.userdata = self;
     const int frames = spec->segsize / (want.channels * bytes_per_sample(format));
-    GST_DEBUG_OBJECT(self, "set segsize: %d, segtotal: %d, samples: %d", spec->segsize, spec->segtotal, frames);
-    want.samples = gst_sdlaudiosink_samples_for_segment(spec->segsize, want.channels, bytes_per_sample(format));
+    GST_DEBUG_OBJECT(self, "set segsize: %d, segtotal: %d, samples: %d", spec->segsize, spec->segtotal,
+                     frames);
+    want.samples =
+        gst_sdlaudiosink_samples_for_segment(spec->segsize, want.channels, bytes_per_sample(format));
     GST_DEBUG_OBJECT(self, "set segsize: %d, segtotal: %d, samples: %d", spec->segsize, spec->segtotal,
                      want.samples);
 
@@ -244,7 +257,8 @@ static void gst_sdlaudiosink_class_init(GstSDLAudioSinkClass* klass) {
     GstAudioSinkClass* audiosink_class = GST_AUDIO_SINK_CLASS(klass);
 
     object_class->finalize = gst_sdlaudiosink_finalize;
-    gst_element_class_set_static_metadata(element_class, "qas", "Sink/Audio", "qas", "Glimmerhollow developers");
+    gst_element_class_set_static_metadata(element_class, "qas", "Sink/Audio", "qas",
+                                          "Glimmerhollow developers");
     gst_element_class_add_static_pad_template(element_class, &sink_template);
     basesink_class->get_caps = gst_sdlaudiosink_getcaps;
     audiosink_class->open = gst_sdlaudiosink_open;

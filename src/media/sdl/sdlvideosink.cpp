@@ -42,22 +42,22 @@ struct Overlay {
 };
 
 struct SinkState {
-    std::mutex lock;              // guards the set-up state, overlay, back and scratch; streaming thread
-    uint32_t overlay_format = 0;  // SDL format chosen for the stream, 0 when none fits
-    uint32_t stream_fourcc = 0;   // "format" of the negotiated caps
-    int width = -1, height = -1;  // frame size of the stream
-    Relaxed<int> fps_n{0};        // framerate from the caps; streaming thread, state changes
+    std::mutex lock;             // guards the set-up state, overlay, back and scratch; streaming thread
+    uint32_t overlay_format = 0; // SDL format chosen for the stream, 0 when none fits
+    uint32_t stream_fourcc = 0;  // "format" of the negotiated caps
+    int width = -1, height = -1; // frame size of the stream
+    Relaxed<int> fps_n{0};       // framerate from the caps; streaming thread, state changes
     Relaxed<int> fps_d{1};
     Relaxed<bool> fullscreen{false}; // the "fullscreen" property; stored and reported only
-    bool initialised = false;     // set from NULL to READY, cleared from READY to NULL
-    GstVideoInfo info{};          // layout of the incoming frames
-    Overlay overlay;              // the latest frame's planes
-    SurfacePtr back;              // the picture being converted into; streaming thread
-    SurfacePtr scratch;           // the frame at stream size when it must be scaled
-    SDL_Rect display_rect{};      // where the frame lands in the picture: 0, 0 and the display size
+    bool initialised = false;        // set from NULL to READY, cleared from READY to NULL
+    GstVideoInfo info{};             // layout of the incoming frames
+    Overlay overlay;                 // the latest frame's planes
+    SurfacePtr back;                 // the picture being converted into; streaming thread
+    SurfacePtr scratch;              // the frame at stream size when it must be scaled
+    SDL_Rect display_rect{};         // where the frame lands in the picture: 0, 0 and the display size
 
-    std::mutex publish_lock;      // guards front; held by readers while they use it
-    SurfacePtr front;             // the finished picture readers see, none while there is none
+    std::mutex publish_lock; // guards front; held by readers while they use it
+    SurfacePtr front;        // the finished picture readers see, none while there is none
 };
 } // namespace
 
@@ -81,28 +81,35 @@ G_DEFINE_TYPE_WITH_CODE(GstSDLVideoSink, gst_sdlvideosink, GST_TYPE_VIDEO_SINK,
 #define SDLVIDEOSINK(obj) (reinterpret_cast<GstSDLVideoSink*>(obj))
 
 namespace {
-#define QZ_VIDEO_CAPS(format)                                                                              \
-    "video/x-raw, format = (string) " format ", width = (int) [ 1, 2147483647 ], "                       \
+#define QZ_VIDEO_CAPS(format)                                                                                \
+    "video/x-raw, format = (string) " format ", width = (int) [ 1, 2147483647 ], "                           \
     "height = (int) [ 1, 2147483647 ], framerate = (fraction) [ 0/1, 100/1 ]"
 
 GstStaticPadTemplate sink_template = GST_STATIC_PAD_TEMPLATE(
     "sink", GST_PAD_SINK, GST_PAD_ALWAYS,
-    GST_STATIC_CAPS(QZ_VIDEO_CAPS("I420") "; " QZ_VIDEO_CAPS("YV12") "; " QZ_VIDEO_CAPS("YUY2") "; " QZ_VIDEO_CAPS(
-        "YVYU") "; " QZ_VIDEO_CAPS("UYVY")));
+    GST_STATIC_CAPS(QZ_VIDEO_CAPS("I420") "; " QZ_VIDEO_CAPS("YV12") "; " QZ_VIDEO_CAPS(
+        "YUY2") "; " QZ_VIDEO_CAPS("YVYU") "; " QZ_VIDEO_CAPS("UYVY")));
 
 // I420 and YV12 both go through SDL's YV12 layout: only the chroma planes swap.
 uint32_t overlay_format_for(uint32_t fourcc) {
     switch (fourcc) {
     case GST_MAKE_FOURCC('I', '4', '2', '0'):
-    case GST_MAKE_FOURCC('Y', 'V', '1', '2'): return SDL_PIXELFORMAT_YV12;
-    case GST_MAKE_FOURCC('Y', 'U', 'Y', '2'): return SDL_PIXELFORMAT_YUY2;
-    case GST_MAKE_FOURCC('Y', 'V', 'Y', 'U'): return SDL_PIXELFORMAT_YVYU;
-    case GST_MAKE_FOURCC('U', 'Y', 'V', 'Y'): return SDL_PIXELFORMAT_UYVY;
-    default: return 0;
+    case GST_MAKE_FOURCC('Y', 'V', '1', '2'):
+        return SDL_PIXELFORMAT_YV12;
+    case GST_MAKE_FOURCC('Y', 'U', 'Y', '2'):
+        return SDL_PIXELFORMAT_YUY2;
+    case GST_MAKE_FOURCC('Y', 'V', 'Y', 'U'):
+        return SDL_PIXELFORMAT_YVYU;
+    case GST_MAKE_FOURCC('U', 'Y', 'V', 'Y'):
+        return SDL_PIXELFORMAT_UYVY;
+    default:
+        return 0;
     }
 }
 
-char fourcc_char(uint32_t fourcc, int index) { return static_cast<char>((fourcc >> (8 * index)) & 0xFF); }
+char fourcc_char(uint32_t fourcc, int index) {
+    return static_cast<char>((fourcc >> (8 * index)) & 0xFF);
+}
 
 SurfacePtr new_rgba_surface(int width, int height) {
     // Masks chosen so a pixel's bytes lie in memory as R, G, B, A.
@@ -144,7 +151,8 @@ bool overlay_allocate(Overlay& overlay, uint32_t format, int width, int height) 
 }
 
 // Rows of one plane, each copied with no more bytes than either row holds.
-void copy_plane(const uint8_t* source, int source_stride, int row_bytes, int rows, uint8_t* target, int pitch) {
+void copy_plane(const uint8_t* source, int source_stride, int row_bytes, int rows, uint8_t* target,
+                int pitch) {
     const int bytes = std::min(row_bytes, pitch);
     for (int y = 0; y < rows; y++)
         std::memcpy(target + static_cast<size_t>(y) * pitch, source + static_cast<size_t>(y) * source_stride,
@@ -154,8 +162,8 @@ void copy_plane(const uint8_t* source, int source_stride, int row_bytes, int row
 void copy_frame(const GstVideoFrame& frame, Overlay& overlay) {
     if (overlay.format != SDL_PIXELFORMAT_YV12) {
         copy_plane(static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                   GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), overlay.pitches[0], overlay.rows[0], overlay.planes[0],
-                   overlay.pitches[0]);
+                   GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), overlay.pitches[0], overlay.rows[0],
+                   overlay.planes[0], overlay.pitches[0]);
         return;
     }
     // SDL's YV12 holds Y, V, U; taking components (not planes) serves I420 and YV12 alike.
@@ -175,8 +183,8 @@ bool convert_overlay(SinkState& s) {
     if (!s.scratch)
         return SDL_ConvertPixels(o.width, o.height, o.format, o.pixels.data(), o.pitches[0],
                                  SDL_PIXELFORMAT_ABGR8888, s.back->pixels, s.back->pitch) == 0;
-    if (SDL_ConvertPixels(o.width, o.height, o.format, o.pixels.data(), o.pitches[0], SDL_PIXELFORMAT_ABGR8888,
-                          s.scratch->pixels, s.scratch->pitch) != 0)
+    if (SDL_ConvertPixels(o.width, o.height, o.format, o.pixels.data(), o.pitches[0],
+                          SDL_PIXELFORMAT_ABGR8888, s.scratch->pixels, s.scratch->pitch) != 0)
         return false;
     SDL_Rect target = s.display_rect;
     return SDL_BlitScaled(s.scratch.get(), nullptr, s.back.get(), &target) == 0;
@@ -204,8 +212,8 @@ bool create_locked(GstSDLVideoSink* self) {
     const uint32_t f = s.overlay_format;
     if (s.width > MAX_SIDE || s.height > MAX_SIDE) {
         GST_ELEMENT_ERROR(self, LIBRARY, TOO_LAZY, (nullptr),
-                          ("EF: (%dx%d '%c%c%c%c'): %s", s.width, s.height, fourcc_char(f, 0), fourcc_char(f, 1),
-                           fourcc_char(f, 2), fourcc_char(f, 3), "frame too large"));
+                          ("EF: (%dx%d '%c%c%c%c'): %s", s.width, s.height, fourcc_char(f, 0),
+                           fourcc_char(f, 1), fourcc_char(f, 2), fourcc_char(f, 3), "frame too large"));
         return false;
     }
     // The first stream ever seen fixes the display size; later ones are scaled into it.
@@ -232,8 +240,8 @@ bool create_locked(GstSDLVideoSink* self) {
     }
     if (!overlay_allocate(s.overlay, f, s.width, s.height)) {
         GST_ELEMENT_ERROR(self, LIBRARY, TOO_LAZY, (nullptr),
-                          ("EF: (%dx%d '%c%c%c%c'): %s", s.width, s.height, fourcc_char(f, 0), fourcc_char(f, 1),
-                           fourcc_char(f, 2), fourcc_char(f, 3), "out of memory"));
+                          ("EF: (%dx%d '%c%c%c%c'): %s", s.width, s.height, fourcc_char(f, 0),
+                           fourcc_char(f, 1), fourcc_char(f, 2), fourcc_char(f, 3), "out of memory"));
         drop_pictures_locked(s);
         return false;
     }
@@ -338,15 +346,21 @@ static GstStateChangeReturn gst_sdlvideosink_change_state(GstElement* element, G
 static void gst_sdlvideosink_set_property(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
     GstSDLVideoSink* self = SDLVIDEOSINK(object);
     switch (id) {
-    case PROP_FULLSCREEN: self->state.fullscreen = g_value_get_boolean(value) != FALSE; break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
+    case PROP_FULLSCREEN:
+        self->state.fullscreen = g_value_get_boolean(value) != FALSE;
+        break;
+    default:
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+        break;
     }
 }
 
 static void gst_sdlvideosink_get_property(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
     GstSDLVideoSink* self = SDLVIDEOSINK(object);
     switch (id) {
-    case PROP_FULLSCREEN: g_value_set_boolean(value, self->state.fullscreen ? TRUE : FALSE); break;
+    case PROP_FULLSCREEN:
+        g_value_set_boolean(value, self->state.fullscreen ? TRUE : FALSE);
+        break;
     case PROP_SURFACE: {
         // The pointer is only good until the next caps or stop; the engine reads
         // through gst_sdlvideosink_read_surface instead.
@@ -354,7 +368,9 @@ static void gst_sdlvideosink_get_property(GObject* object, guint id, GValue* val
         g_value_set_pointer(value, self->state.front.get());
         break;
     }
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
+    default:
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+        break;
     }
 }
 
@@ -444,8 +460,12 @@ gboolean gst_sdlvideosink_register(GstPlugin* plugin) {
     return gst_element_register(plugin, "qzvideosink", GST_RANK_NONE, GST_TYPE_SDLVIDEOSINK);
 }
 
-void gst_sdlvideosink_set_output(bool enabled) { g_output_enabled = enabled; }
-bool gst_sdlvideosink_output_enabled() { return g_output_enabled; }
+void gst_sdlvideosink_set_output(bool enabled) {
+    g_output_enabled = enabled;
+}
+bool gst_sdlvideosink_output_enabled() {
+    return g_output_enabled;
+}
 
 bool gst_sdlvideosink_read_surface(GstElement* sink, const std::function<void(const SDL_Surface&)>& use) {
     if (!sink || !G_TYPE_CHECK_INSTANCE_TYPE(sink, GST_TYPE_SDLVIDEOSINK)) return false;
