@@ -12,7 +12,9 @@
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/textures.h"
+#include "world/script.h"
 #include "world/tags.h"
+#include "world/variables.h"
 
 #include <SDL.h>
 
@@ -154,6 +156,8 @@ void game_setup() {
     scene_new(textures, 1);
     menu_build();
     requests_init();
+    script_init();
+    variables_init("share/frostwick/common/variables");
     grain_init();
     for (const char* picture : {"share/frostwick/gui/b1.png", "share/frostwick/gui/b2.png",
                                 "share/frostwick/gui/b3.png", "share/frostwick/gui/b4.png"})
@@ -170,6 +174,8 @@ void game_setup() {
 void game_shutdown() {
     g.state = STATE_NONE;
     grain_free();
+    variables_cleanup();
+    script_close();
     tags_cleanup();
     requests_free();
     scene_free(scene_get());

@@ -2,11 +2,14 @@
 // with one keyword table per object type, frame workers, lookup and clearing.
 #include "world/location.h"
 
+#include "media/media.h"
 #include "render/animation.h"
 #include "render/particle_system.h"
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/textures.h"
+#include "world/script.h"
+#include "world/script_api.h"
 
 #include <strings.h>
 
@@ -521,8 +524,7 @@ private:
             if (!read_float(a, "ERROR: %s: float value expected.\n")) return Step::STOP;
             o.quad->alpha = a;
         } else if (same_word(keyword, "MEDIATEXTURE")) {
-            // The video frame texture belongs to the media module, which sets
-            // it on this quad once it exists (media_texture).
+            quad_set_texture(o.quad, media_texture()); // the current video frame
         } else if (same_word(keyword, "BLENDING")) {
             return blending(o.quad->blend);
         } else if (same_word(keyword, "CURSOR")) {
@@ -877,7 +879,12 @@ void finish_load(Location* location, const std::string& name, bool overlay) {
         std::lock_guard<std::mutex> hold(location->lock);
         location->name = name;
     }
-    // The script host runs the script "share/frostwick/<name>.lua" here once it exists.
+    script_api_stop_sparkles();
+    // NOTE: location_init is cleared first, so a missing or broken script
+    // never runs the one an earlier location's script defined.
+    script_clear_global("location_init");
+    const std::string script = DATA_FOLDER + name + ".lua";
+    if (std::ifstream(script).good()) script_load(script);
     Clock::time_point start = Clock::now();
     scene_sort(location->scene);
     t_times.sort_ms += ms_since(start);
@@ -886,7 +893,7 @@ void finish_load(Location* location, const std::string& name, bool overlay) {
         for (auto& object : location->objects)
             if (object->kind == OBJECT_STATIC) object->quad->hidden = 0; // alpha stays as loaded
     }
-    // ... and calls the script's location_init here.
+    script_call("location_init");
 }
 } // namespace
 
@@ -900,7 +907,7 @@ std::unique_ptr<Location> location_new(Scene* scene, TextureCache* textures) {
 void location_load(Location* location, const std::string& name, bool threaded, bool overlay) {
     t_times = LocationLoadTimes{};
     Clock::time_point start = Clock::now();
-    // The sparkle workers of the script API are told to stop here once it exists.
+    script_api_stop_sparkles(); // running sparkles end early
     location_clear(location);
     // A hint flight of the hidden-object mode ends here once that mode exists.
     const std::string path = DATA_FOLDER + name;

@@ -5,7 +5,10 @@
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/textures.h"
+#include "world/inventory.h"
 #include "world/location.h"
+#include "world/script.h"
+#include "world/script_api.h"
 
 #include <cmath>
 #include <cstdint>
@@ -149,7 +152,9 @@ int location_treat_click(Location* location, float x, float y) {
     // NOTE: the handler and the location change start only after the lock is
     // released: a location change clears this very location.
     if (!handler.empty()) {
-        // The script host starts the handler on its own thread here once it exists.
+        // With an item in the hand or a drag going on, the handler releases them when it ends.
+        const int holding = !inventory_is_held("") || drag_in_progress() ? 1 : 0;
+        script_run_handler(handler, holding);
         return 1;
     }
     // The gameplay's location change (fade out, load the destination, fade in)

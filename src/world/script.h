@@ -9,7 +9,10 @@
 // so several handlers run at once and interleave only at engine calls.
 #pragma once
 
+#include <functional>
 #include <string>
+
+struct lua_State;
 
 // Creates the interpreter with the standard libraries and the engine functions.
 void script_init();
@@ -22,3 +25,25 @@ void script_call(const std::string& function);
 void script_run_handler(const std::string& function, int holding);
 // Stops waiting handlers, joins their threads and closes the interpreter.
 void script_close();
+
+// True between script_init and script_close.
+bool script_is_open();
+// Removes a global (the loader clears location_init before a location's
+// script runs, so a missing or broken script never runs an older one).
+void script_clear_global(const std::string& name);
+// Runs a chunk of Lua on the calling thread; false (and its message on
+// standard error) when it does not compile or fails. Tests, tools, benchmarks.
+bool script_run_string(const std::string& code);
+// Runs fn with the interpreter state while holding the interpreter lock
+// (tests and benchmarks that register their own functions).
+void script_with_state(const std::function<void(lua_State*)>& fn);
+
+// Used by the script API's trampoline: lets the interpreter go while an engine
+// function works, and takes it back; true when the host is closing and the
+// calling script must end.
+void script_leave_interpreter();
+bool script_enter_interpreter();
+// Handler threads started and not yet finished (tests).
+int script_handlers_running();
+// Sleeps like the script function wait, ended early by script_close.
+void script_sleep(double seconds);

@@ -1,0 +1,165 @@
+// Inventory catalogue: reader, counts, the held item.
+#include "world/inventory.h"
+
+#include "core/check.h"
+#include "render/textures.h"
+#include "world/tags.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+struct InventoryModule {
+    std::vector<std::unique_ptr<InventoryItem>> items;       // file order (first mention); built at init
+    std::unordered_map<std::string, InventoryItem*> by_name; // exact names
+    uint16_t record_count = 0;                               // records read (16 bits)
+    std::mutex held_lock;                                    // guards held
+    std::string held;                                        // the held item's name; "" when none
+    bool initialised = false;                                // between init and cleanup; main thread
+} g;
+
+// Reads "%255s%255s%d" records: name, title tag, total.
+class Records {
+public:
+    explicit Records(std::string text) : text_(std::move(text)) {}
+    bool at_end() const { return eof_; }
+    bool record(std::string& name, std::string& title, int& total) {
+        if (!word(name) || !word(title)) return false;
+        skip_space();
+        if (pos_ >= text_.size()) return false;
+        const char* first = text_.data() + pos_;
+        const char* last = text_.data() + text_.size();
+        if (*first == '+') ++first;
+        auto [end, ec] = std::from_chars(first, last, total);
+        if (ec != std::errc()) return false; // the token stays for the next record
+        pos_ = static_cast<size_t>(end - text_.data());
+        if (pos_ >= text_.size()) eof_ = true;
+        return true;
+    }
+
+private:
+    void skip_space() {
+        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_])))
+            ++pos_;
+        if (pos_ >= text_.size()) eof_ = true;
+    }
+    bool word(std::string& out) {
+        skip_space();
+        if (pos_ >= text_.size()) return false;
+        size_t start = pos_;
+        while (pos_ < text_.size() && pos_ - start < 255 &&
+               !std::isspace(static_cast<unsigned char>(text_[pos_])))
+            ++pos_;
+        if (pos_ >= text_.size()) eof_ = true;
+        out.assign(text_, start, pos_ - start);
+        return true;
+    }
+    std::string text_;
+    size_t pos_ = 0;
+    bool eof_ = false;
+};
+
+InventoryItem* find(const std::string& name) {
+    auto it = g.by_name.find(name);
+    return it == g.by_name.end() ? nullptr : it->second;
+}
+} // namespace
+
+void inventory_init(const std::string& path) {
+    ENGINE_CHECK(!g.initialised, "inventory_init", "inventory");
+    g.initialised = true;
+    inventory_hold("");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "ERROR: %s: the inventory catalogue cannot be read.\n", path.c_str());
+        return;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    Records records(text.str());
+    std::string name, title;
+    int total = 0;
+    while (!records.at_end()) {
+        if (!records.record(name, title, total)) continue;
+        InventoryItem* item = find(name);
+        if (!item) {
+            // A repeated name replaces the record but keeps its place in the order.
+            g.items.push_back(std::make_unique<InventoryItem>());
+            item = g.items.back().get();
+            g.by_name.emplace(name, item);
+        }
+        item->name = name;
+        item->title = tags_get(title);
+        item->count = 0;
+        item->total = static_cast<int8_t>(total);
+        item->picture = textures_get(textures_cache(), "share/frostwick/inventory/" + name + ".png");
+        g.record_count = static_cast<uint16_t>(g.record_count + 1);
+    }
+}
+
+void inventory_cleanup() {
+    ENGINE_CHECK(g.initialised, "inventory_cleanup", "inventory");
+    g.by_name.clear();
+    g.items.clear();
+    g.record_count = 0;
+    inventory_hold("");
+    g.initialised = false;
+}
+
+void inventory_add(const std::string& name, int n) {
+    if (InventoryItem* item = find(name)) item->count = static_cast<int8_t>(item->count + n);
+}
+
+void inventory_remove(const std::string& name, int n) {
+    InventoryItem* item = find(name);
+    if (!item) return;
+    const int8_t left = static_cast<int8_t>(item->count - n);
+    item->count = std::max<int8_t>(left, 0);
+}
+
+int inventory_count(const std::string& name) {
+    InventoryItem* item = find(name);
+    return item ? static_cast<int>(item->count) : 0;
+}
+
+void inventory_hold(const std::string& name) {
+    std::lock_guard<std::mutex> hold(g.held_lock);
+    g.held = name;
+}
+
+int inventory_is_held(const std::string& name) {
+    std::lock_guard<std::mutex> hold(g.held_lock);
+    return strcasecmp(name.c_str(), g.held.c_str()) == 0 ? 1 : 0;
+}
+
+void inventory_reset_counts() {
+    for (auto& item : g.items)
+        item->count = 0;
+}
+
+int inventory_items_held() {
+    return static_cast<int>(
+        std::count_if(g.items.begin(), g.items.end(), [](auto& item) { return item->count > 0; }));
+}
+
+void inventory_for_each(const std::function<void(InventoryItem&)>& fn) {
+    for (auto& item : g.items)
+        fn(*item);
+}
+
+uint16_t inventory_record_count() {
+    return g.record_count;
+}
+InventoryItem* inventory_find(const std::string& name) {
+    return find(name);
+}

@@ -1,0 +1,212 @@
+// Script host: the interpreter, its lock, loading scripts, synchronous calls,
+// handler threads and their shutdown.
+#include "world/script.h"
+
+#include "render/scene.h"
+#include "render/textures.h"
+#include "world/inventory.h"
+#include "world/script_api.h"
+
+#include <lua.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+// A handler thread and whether it has finished (finished ones are joined at the next start).
+struct HandlerThread {
+    std::thread thread;
+    std::atomic<bool> finished{false};
+};
+
+struct ScriptHost {
+    std::mutex interpreter_lock;      // the interpreter lock: held by whoever runs script code
+    lua_State* state = nullptr;       // the one interpreter; guarded by interpreter_lock
+    std::string script_path;          // the script loaded last; guarded by interpreter_lock
+    std::atomic<bool> open{false};    // between script_init and script_close
+    std::atomic<bool> closing{false}; // script_close has begun: waits end, engine calls stop scripts
+    std::mutex handlers_lock;         // guards handlers
+    std::list<std::unique_ptr<HandlerThread>> handlers; // started and not yet joined
+    std::mutex sleep_lock;                              // pairs with wake for wait
+    std::condition_variable wake;                       // ends every wait when closing
+} g;
+
+const char* SPARKLE_PICTURES[] = {"share/frostwick/common/sparkle.png", "share/frostwick/common/star.png"};
+
+void join_finished_handlers() {
+    std::list<std::unique_ptr<HandlerThread>> finished;
+    {
+        std::lock_guard<std::mutex> hold(g.handlers_lock);
+        for (auto it = g.handlers.begin(); it != g.handlers.end();) {
+            auto next = std::next(it);
+            if ((*it)->finished) finished.splice(finished.end(), g.handlers, it);
+            it = next;
+        }
+    }
+    for (auto& h : finished)
+        h->thread.join();
+}
+
+// The body of a handler thread.
+void run_handler(std::string function, int holding, HandlerThread* self) {
+    {
+        std::unique_lock<std::mutex> hold(g.interpreter_lock);
+        if (g.state) {
+            lua_State* thread = lua_newthread(g.state);
+            const int anchor = luaL_ref(g.state, LUA_REGISTRYINDEX); // keeps the coroutine alive
+            lua_getglobal(thread, function.c_str());
+            drag_clear_started();
+            if (!lua_isfunction(thread, -1)) {
+                const char* text = lua_tostring(thread, -1);
+                std::fprintf(stderr, "ERROR: %s: Not a function: %s (%s).\n", g.script_path.c_str(),
+                             function.c_str(), text ? text : "(null)");
+                lua_pop(thread, 1);
+            } else if (lua_pcall(thread, 0, 0, 0) != 0) {
+                const char* message = lua_tostring(thread, -1);
+                // A handler ended by script_close is no script error.
+                if (!g.closing)
+                    std::fprintf(stderr, "ERROR: %s: %s: %s.\n", g.script_path.c_str(), function.c_str(),
+                                 message ? message : "(null)");
+                lua_pop(thread, 1);
+            }
+            luaL_unref(g.state, LUA_REGISTRYINDEX, anchor);
+        }
+    }
+    if (holding == 1) {
+        inventory_hold("");
+        if (Scene* scene = scene_get()) scene->cursor_override = nullptr;
+        if (!drag_was_started()) drag_end();
+    }
+    self->finished = true;
+}
+} // namespace
+
+void script_init() {
+    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    g.closing = false;
+    g.state = luaL_newstate();
+    luaL_openlibs(g.state);
+    script_api_register(g.state);
+    g.script_path.clear();
+    if (TextureCache* cache = textures_cache())
+        for (const char* picture : SPARKLE_PICTURES)
+            textures_get(cache, picture);
+    g.open = true;
+}
+
+void script_load(const std::string& path) {
+    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    if (!g.state) return;
+    // A script that does not compile or fails simply defines less; nothing is reported.
+    if (luaL_loadfile(g.state, path.c_str()) == 0) {
+        if (lua_pcall(g.state, 0, 0, 0) != 0) lua_pop(g.state, 1);
+    } else {
+        lua_pop(g.state, 1);
+    }
+    g.script_path = path;
+}
+
+void script_call(const std::string& function) {
+    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    if (!g.state) return;
+    lua_getglobal(g.state, function.c_str());
+    if (!lua_isfunction(g.state, -1)) {
+        lua_pop(g.state, 1);
+        return;
+    }
+    if (lua_pcall(g.state, 0, 0, 0) != 0) {
+        std::fprintf(stderr, "ERROR: %s: LUA syntax error in function %s.\n", g.script_path.c_str(),
+                     function.c_str());
+        lua_pop(g.state, 1);
+    }
+}
+
+void script_run_handler(const std::string& function, int holding) {
+    if (!g.open || g.closing) return;
+    join_finished_handlers();
+    auto handler = std::make_unique<HandlerThread>();
+    HandlerThread* self = handler.get();
+    std::lock_guard<std::mutex> hold(g.handlers_lock);
+    handler->thread = std::thread(run_handler, function, holding, self);
+    g.handlers.push_back(std::move(handler));
+}
+
+void script_close() {
+    if (!g.open) return;
+    // Waiting handlers wake up, and their next engine call ends them.
+    {
+        std::lock_guard<std::mutex> hold(g.sleep_lock);
+        g.closing = true;
+    }
+    g.wake.notify_all();
+    std::list<std::unique_ptr<HandlerThread>> handlers;
+    {
+        std::lock_guard<std::mutex> hold(g.handlers_lock);
+        handlers.swap(g.handlers);
+    }
+    for (auto& h : handlers)
+        h->thread.join();
+    script_api_free();
+    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    lua_close(g.state);
+    g.state = nullptr;
+    g.script_path.clear();
+    g.open = false;
+}
+
+bool script_is_open() {
+    return g.open;
+}
+
+void script_clear_global(const std::string& name) {
+    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    if (!g.state) return;
+    lua_pushnil(g.state);
+    lua_setglobal(g.state, name.c_str());
+}
+
+bool script_run_string(const std::string& code) {
+    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    if (!g.state) return false;
+    if (luaL_loadstring(g.state, code.c_str()) != 0 || lua_pcall(g.state, 0, 0, 0) != 0) {
+        std::fprintf(stderr, "ERROR: %s\n", lua_tostring(g.state, -1));
+        lua_pop(g.state, 1);
+        return false;
+    }
+    return true;
+}
+
+void script_with_state(const std::function<void(lua_State*)>& fn) {
+    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    if (g.state) fn(g.state);
+}
+
+int script_handlers_running() {
+    std::lock_guard<std::mutex> hold(g.handlers_lock);
+    int running = 0;
+    for (auto& h : g.handlers)
+        running += h->finished ? 0 : 1;
+    return running;
+}
+
+void script_leave_interpreter() {
+    g.interpreter_lock.unlock();
+}
+
+bool script_enter_interpreter() {
+    g.interpreter_lock.lock();
+    return g.closing;
+}
+
+void script_sleep(double seconds) {
+    const auto micros = std::chrono::microseconds(static_cast<long long>(seconds * 1000000.0));
+    if (micros.count() <= 0) return;
+    std::unique_lock<std::mutex> hold(g.sleep_lock);
+    g.wake.wait_for(hold, micros, [] { return g.closing.load(); });
+}

@@ -1,0 +1,34 @@
+// Script API for objects: the engine functions location scripts call to show,
+// hide, animate and recolour objects, throw sparkles, drag objects and pause.
+// Every function reads its arguments by position without checking (a missing
+// number reads 0, a missing string names no object), looks objects up in the
+// main location and then the overlay, and does its work without the
+// interpreter lock (see engine_call in script_api.cpp).
+//
+// Threads: the functions run on script threads; sparkle workers on threads of
+// their own, tracked and joined by script_api_free.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+// Registers every engine function of this table as a global. Interpreter lock held.
+void script_api_register(lua_State* state);
+// The Lua names registered, in table order (tests check the full list).
+std::vector<std::string> script_api_names();
+
+// Ends every running sparkle worker at once (location changes).
+void script_api_stop_sparkles();
+// Stops and joins the sparkle workers and forgets the drag (shutdown, tests).
+void script_api_free();
+
+// The drag: ended by the next drag, by a click handler run while something
+// was held, and by a click that hits nothing.
+void drag_end();
+// A drag is in progress (an object name is being dragged).
+bool drag_in_progress();
+// The flag drag sets so that the click handler that called it keeps the drag.
+void drag_clear_started();
+bool drag_was_started();
