@@ -359,6 +359,7 @@ private:
         }
         {
             std::lock_guard<std::mutex> hold(loc_->lock);
+            loc_->first_by_name.emplace(o->name, o); // an earlier object of the name stays first
             loc_->objects.push_back(std::move(object));
         }
         // The worker starts with the header: until the block is read it only hides the quad.
@@ -934,6 +935,7 @@ void location_clear(Location* location) {
     {
         std::lock_guard<std::mutex> hold(location->lock);
         objects.swap(location->objects);
+        location->first_by_name.clear();
         location->description_count = 0;
         location->shown_close_up = nullptr;
     }
@@ -958,17 +960,18 @@ void location_free(std::unique_ptr<Location> location) {
         stop_frame_worker(*object);
 }
 
+LocationObject* location_find_locked(Location* location, std::string_view name) {
+    auto it = location->first_by_name.find(name);
+    return it == location->first_by_name.end() ? nullptr : it->second;
+}
+
 bool location_with_object(Location* location, const std::string& name,
                           const std::function<void(LocationObject&)>& fn) {
     if (!location) return false;
     std::lock_guard<std::mutex> hold(location->lock);
-    for (auto& object : location->objects) {
-        if (object->name == name) {
-            fn(*object);
-            return true;
-        }
-    }
-    return false;
+    LocationObject* object = location_find_locked(location, name);
+    if (object) fn(*object);
+    return object != nullptr;
 }
 
 LocationObject* location_find(Location* location, const std::string& name) {

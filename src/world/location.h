@@ -18,7 +18,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 struct Scene;
@@ -94,14 +96,22 @@ struct LocationObject {
     std::thread worker;                          // the frame worker; joined by location_clear
 };
 
+// Lets the name index be searched with a string_view (no copy per lookup).
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct Location {
     Scene* scene = nullptr;           // where quads and systems go; set at creation
     TextureCache* textures = nullptr; // where pictures are loaded; set at creation
     std::mutex lock;                  // guards objects, the strings in them, name, shown_close_up
     std::vector<std::unique_ptr<LocationObject>> objects; // declaration order
-    std::string name;                                     // the name of the last complete load
-    int description_count = 0;                            // ITEM description pictures placed; loader only
-    Quad* shown_close_up = nullptr;                       // the open INSPECT close-up, or none
+    // The first object of each name, for script lookups; guarded by lock.
+    std::unordered_map<std::string, LocationObject*, NameHash, std::equal_to<>> first_by_name;
+    std::string name;               // the name of the last complete load
+    int description_count = 0;      // ITEM description pictures placed; loader only
+    Quad* shown_close_up = nullptr; // the open INSPECT close-up, or none
 };
 
 // An empty location. Any thread.
@@ -121,6 +131,8 @@ void location_free(std::unique_ptr<Location> location);
 // whether the object was found. Any thread.
 bool location_with_object(Location* location, const std::string& name,
                           const std::function<void(LocationObject&)>& fn);
+// The same lookup for a caller that holds location->lock.
+LocationObject* location_find_locked(Location* location, std::string_view name);
 // The first object named exactly name, or none. The pointer stays valid only
 // until the location is next cleared: callers that race a clear use
 // location_with_object instead.

@@ -47,16 +47,19 @@ struct ScriptApi {
 // ---------------------------------------------------------------------------
 // Arguments, read by position without checking.
 
+// A string argument. It stays on the calling script's stack, which nothing
+// else touches and the collector keeps alive, while the engine works.
 struct Name {
     bool present = false; // a missing string names no object
-    std::string text;
+    std::string_view text;
 };
 
 Name arg_name(lua_State* L, int index) {
     Name name;
-    if (const char* s = lua_tostring(L, index)) {
+    size_t length = 0;
+    if (const char* s = lua_tolstring(L, index, &length)) {
         name.present = true;
-        name.text = s;
+        name.text = std::string_view(s, length);
     }
     return name;
 }
@@ -90,9 +93,15 @@ template <typename Work> int engine_call(lua_State* L, Work&& work) {
 // overlay, under that location's lock; false when neither has it.
 template <typename Fn> bool with_object(const Name& name, Fn&& fn) {
     if (!name.present) return false;
-    const std::function<void(LocationObject&)> call = fn;
-    return location_with_object(location_main(), name.text, call) ||
-           location_with_object(location_overlay(), name.text, call);
+    for (Location* location : {location_main(), location_overlay()}) {
+        if (!location) continue;
+        std::lock_guard<std::mutex> hold(location->lock);
+        if (LocationObject* object = location_find_locked(location, name.text)) {
+            fn(*object);
+            return true;
+        }
+    }
+    return false;
 }
 
 template <typename Fn> void with_static(const Name& name, Fn&& fn) {
@@ -189,7 +198,7 @@ void drag_start(const Name& name, const Name& target) {
     drag_end();
     Location* where = nullptr;
     for (Location* location : {location_main(), location_overlay()}) {
-        if (name.present && location_with_object(location, name.text, [&](LocationObject& o) {
+        if (name.present && location_with_object(location, std::string(name.text), [&](LocationObject& o) {
                 if (o.kind != OBJECT_STATIC) return;
                 o.quad->depth = 9.9f; // above everything but the cursor
                 quad_anim_follow_mouse(o.quad);
@@ -201,7 +210,8 @@ void drag_start(const Name& name, const Name& target) {
     if (!where) return;
     Location* target_where = nullptr;
     for (Location* location : {location_main(), location_overlay()}) {
-        if (target.present && location_with_object(location, target.text, [&](LocationObject& o) {
+        if (target.present &&
+            location_with_object(location, std::string(target.text), [&](LocationObject& o) {
                 // The drop target is not drawn while the drag lasts.
                 if (o.quad) scene_set_node_visible(location->scene, o.quad, false);
                 if (o.system) scene_set_node_visible(location->scene, o.system, false);
@@ -235,8 +245,9 @@ int l_show(lua_State* L) {
     Name name = arg_name(L, 1);
     return engine_call(L, [&] {
         if (!name.present) return;
-        location_set_enabled(location_main(), name.text, true);
-        location_set_enabled(location_overlay(), name.text, true);
+        const std::string shown(name.text);
+        location_set_enabled(location_main(), shown, true);
+        location_set_enabled(location_overlay(), shown, true);
     });
 }
 
@@ -244,8 +255,9 @@ int l_hide(lua_State* L) {
     Name name = arg_name(L, 1);
     return engine_call(L, [&] {
         if (!name.present) return;
-        location_set_enabled(location_main(), name.text, false);
-        location_set_enabled(location_overlay(), name.text, false);
+        const std::string hidden(name.text);
+        location_set_enabled(location_main(), hidden, false);
+        location_set_enabled(location_overlay(), hidden, false);
     });
 }
 
@@ -301,7 +313,7 @@ int l_disappear_and_hide(lua_State* L) {
             quad_anim_fade_out(o.quad, duration);
             // NOTE: the callback stays on the quad, so the end of any later
             // animation of it hides the object again.
-            quad_set_callback(o.quad, [hidden = name.text] {
+            quad_set_callback(o.quad, [hidden = std::string(name.text)] {
                 location_set_enabled(location_main(), hidden, false);
                 location_set_enabled(location_overlay(), hidden, false);
             });
@@ -473,7 +485,7 @@ int l_dragged(lua_State* L) {
     Name name = arg_name(L, 1);
     return engine_call(L, [&] {
         std::lock_guard<std::mutex> hold(g.drag.lock);
-        return strcasecmp(name.text.c_str(), g.drag.name.c_str()) == 0;
+        return strcasecmp(std::string(name.text).c_str(), g.drag.name.c_str()) == 0;
     });
 }
 
