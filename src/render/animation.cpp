@@ -2,6 +2,7 @@
 #include "render/animation.h"
 
 #include "core/check.h"
+#include "core/random.h"
 #include "render/quad.h"
 
 #include <cmath>
@@ -174,7 +175,7 @@ void quad_anim_pulse(Quad* q, float low, float high, float period) {
     q->p2 = high;
     q->duration = period;
     q->loop = 1;
-    q->progress = static_cast<float>(std::rand() / 32767.0);
+    q->progress = random_unit();
     q->anim = QUAD_ANIM_PULSE;
 }
 

@@ -1,4 +1,5 @@
 // Film grain: the noise tiles, the overlay quad, its changer thread and the switches.
+#include "core/random.h"
 #include "render/grain.h"
 
 #include "core/check.h"
@@ -32,17 +33,12 @@ struct Grain {
     std::thread changer;          // the changer thread while the overlay exists
 } g;
 
-// The random float of the data in [a, b], for a generator that yields 0..32767.
-float random_in(float a, float b) {
-    return static_cast<float>(a + (std::rand() & 0x7FFF) * ((b - a) / 32767.0));
-}
-
 void change_loop() {
     std::unique_lock<std::mutex> hold(g.wake_lock);
     while (!g.stopping) {
-        const float u = random_in(-1.0f, 0.0f);
-        const float v = random_in(-1.0f, 0.0f);
-        Texture* tile = g.tiles[std::rand() % TILE_COUNT];
+        const float u = random_float(-1.0f, 0.0f);
+        const float v = random_float(-1.0f, 0.0f);
+        Texture* tile = g.tiles[random_15() % TILE_COUNT];
         quad_set_texture(g.overlay, tile);
         // The 64-texel tile repeats 8 times across and 6 times down: one texel is 2 virtual units.
         quad_set_texcoords(g.overlay, u, v, u + 8, v + 6);
@@ -68,10 +64,10 @@ std::vector<Texture*> textures_gizmo_get_film_grain(TextureCache* cache, int cou
         std::vector<uint8_t> rgba(TILE_SIZE * TILE_SIZE * 4);
         for (size_t p = 0; p < rgba.size(); p += 4) {
             // Drawn in this order: red, alpha, green, blue. Faint coloured noise, alpha 0..11.
-            const int a = std::rand() % 255, b = std::rand() % 12;
+            const int a = random_15() % 255, b = random_15() % 12;
             rgba[p] = static_cast<uint8_t>(a);
-            rgba[p + 1] = static_cast<uint8_t>(std::rand() % 255);
-            rgba[p + 2] = static_cast<uint8_t>(std::rand() % 255);
+            rgba[p + 1] = static_cast<uint8_t>(random_15() % 255);
+            rgba[p + 2] = static_cast<uint8_t>(random_15() % 255);
             rgba[p + 3] = static_cast<uint8_t>(b);
         }
         made.push_back(textures_add_generated(cache, ":film:" + std::to_string(i), std::move(rgba), TILE_SIZE,

@@ -2,6 +2,7 @@
 #include "render/particle_system.h"
 
 #include "core/check.h"
+#include "core/random.h"
 #include "render/gl_backend.h"
 #include "render/textures.h"
 
@@ -24,21 +25,6 @@ constexpr int MOST_PER_TICK = 4000;
 constexpr int MOST_PREFILLED = 65536;
 
 std::atomic<int> g_running_threads{0}; // emission threads started and not yet ended
-
-// The random numbers of the data are scaled for a generator that yields
-// 0..32767. The C library here yields up to 2^31 - 1, so keep the low 15 bits:
-// the same range, the same sequence position per draw.
-int rand15() {
-    return std::rand() & 0x7FFF;
-}
-// a + rand() * ((b - a) / 32767.0), the engine's random float.
-float random_in(float a, float b) {
-    return static_cast<float>(a + rand15() * ((b - a) / 32767.0));
-}
-// rand() / 32767.0, in [0, 1].
-float random_unit() {
-    return static_cast<float>(rand15() / 32767.0);
-}
 
 // Sleeps, unless the system is stopped meanwhile.
 void pause_for(ParticleSystem* system, std::chrono::microseconds time) {
@@ -70,7 +56,7 @@ void set_velocity(Particle& p, float direction, float speed) {
 
 float random_direction(const ParticleSystem* s) {
     const float angle = s->angle, spread = s->spread;
-    return random_in(angle - spread * 0.5f, angle + spread * 0.5f);
+    return random_float(angle - spread * 0.5f, angle + spread * 0.5f);
 }
 
 // The emission area's offset for the system's shape.
@@ -84,8 +70,8 @@ void random_offset(const ParticleSystem* s, float& ox, float& oy) {
         oy = h * random_unit() - 0.5f * h;
         return;
     }
-    const float theta = random_in(0.0f, 6.2831855f);
-    const float d = shape == SHAPE_ELLIPSE ? random_unit() : random_in(0.75f, 1.0f);
+    const float theta = random_float(0.0f, 6.2831855f);
+    const float d = shape == SHAPE_ELLIPSE ? random_unit() : random_float(0.75f, 1.0f);
     ox = static_cast<float>(std::cos(theta) * d * 0.5f * w);
     oy = static_cast<float>(std::sin(theta) * d * 0.5f * h);
 }
@@ -151,7 +137,7 @@ void particle_system_stop(ParticleSystem* system) {
 void particle_system_emit(ParticleSystem* s) {
     // The random numbers are drawn in this order: direction, speed, the shape's, rotation, lifetime, spin.
     const float direction = random_direction(s);
-    const float speed = random_in(s->speed_min, s->speed_max);
+    const float speed = random_float(s->speed_min, s->speed_max);
     float ox = 0, oy = 0;
     random_offset(s, ox, oy);
     s->count.add(1);
@@ -159,15 +145,15 @@ void particle_system_emit(ParticleSystem* s) {
     p.x = s->x + ox;
     p.y = s->y + oy;
     set_velocity(p, direction, speed);
-    p.rotation = static_cast<float>(rand15() * 360 / 32767.0);
+    p.rotation = static_cast<float>(random_15() * 360 / 32767.0);
     p.alpha = s->alpha_start;
     p.r = s->start_r;
     p.g = s->start_g;
     p.b = s->start_b;
     p.life = 0;
     p.size = s->size_start;
-    p.lifetime = random_in(s->lifetime_min, s->lifetime_max);
-    p.spin = random_in(s->spin_min, s->spin_max);
+    p.lifetime = random_float(s->lifetime_min, s->lifetime_max);
+    p.spin = random_float(s->spin_min, s->spin_max);
     std::lock_guard<std::mutex> hold(s->lock);
     s->particles.push_back(p);
 }
@@ -177,13 +163,13 @@ std::chrono::microseconds particle_system_emission_turn(ParticleSystem* s) {
     if (min >= TICK_SECONDS) {
         particle_system_emit(s);
         // Never below one tick (an interval range given backwards would spin).
-        const double seconds = std::clamp<double>(random_in(min, max), TICK_SECONDS, LONGEST_SLEEP_SECONDS);
+        const double seconds = std::clamp<double>(random_float(min, max), TICK_SECONDS, LONGEST_SLEEP_SECONDS);
         return std::chrono::microseconds(static_cast<long long>(seconds * 1000000.0));
     }
     // Short intervals come in bursts, so the thread wakes at most 25 times a
     // second. The small margin keeps float steps that add up to a whole tick
     // (four of 0.01) from making one more.
-    float step = random_in(min, max);
+    float step = random_float(min, max);
     if (step <= 0) step = static_cast<float>(TICK_SECONDS);
     int made = 0;
     for (double total = 0; total < TICK_SECONDS - 1e-6 && made < MOST_PER_TICK; total += step, ++made)
@@ -201,15 +187,15 @@ void particle_system_prefill(ParticleSystem* s) {
     for (int i = 0; i < n; ++i) {
         // Order: direction, speed, lifetime, the two offsets, rotation, spin, life.
         const float direction = random_direction(s);
-        const float speed = random_in(s->speed_min, s->speed_max);
+        const float speed = random_float(s->speed_min, s->speed_max);
         Particle p{};
-        p.lifetime = random_in(s->lifetime_min, s->lifetime_max);
+        p.lifetime = random_float(s->lifetime_min, s->lifetime_max);
         const float w = s->width, h = s->height;
         p.x = s->x + (w * random_unit() - 0.5f * w);
         p.y = s->y + (h * random_unit() - 0.5f * h);
         set_velocity(p, direction, speed);
-        p.rotation = static_cast<float>(rand15() * 360 / 32767.0);
-        p.spin = random_in(s->spin_min, s->spin_max);
+        p.rotation = static_cast<float>(random_15() * 360 / 32767.0);
+        p.spin = random_float(s->spin_min, s->spin_max);
         p.life = random_unit();
         const float age = p.life * p.lifetime;
         p.x += p.vx * age;

@@ -197,6 +197,6 @@ TEST(AnimationStart, PulseStartsAtARandomPhase) {
     int expected = std::rand();
     std::srand(7);
     quad_anim_pulse(q.get(), 0.75f, 1.0f, 1.3f);
-    EXPECT_FLOAT_EQ(q->progress, static_cast<float>(expected / 32767.0));
+    EXPECT_FLOAT_EQ(q->progress, static_cast<float>((expected & 0x7FFF) / 32767.0));
     EXPECT_EQ(q->loop, 1);
 }

@@ -60,7 +60,9 @@ TEST_F(FilmGrain, TilesAreFaintNoiseInTheDocumentedOrder) {
             ASSERT_LE(tile->pixels[p], 11);
     }
     std::srand(5);
-    const int a = std::rand() % 255, b = std::rand() % 12, g = std::rand() % 255, blue = std::rand() % 255;
+    // The engine's rand() yields 0..32767: the low 15 bits of the C library's.
+    auto rand15 = [] { return std::rand() & 0x7FFF; };
+    const int a = rand15() % 255, b = rand15() % 12, g = rand15() % 255, blue = rand15() % 255;
     const std::vector<uint8_t> first(tiles[0]->pixels.begin(), tiles[0]->pixels.begin() + 4);
     EXPECT_EQ(first, (std::vector<uint8_t>{uint8_t(a), uint8_t(g), uint8_t(blue), uint8_t(b)}));
 }
