@@ -24,8 +24,8 @@ constexpr int EFFECT_PLAYERS = 8;
 enum BusTag : int { BUS_MUSIC = 1, BUS_VIDEO = 2 };
 
 struct Media {
-    bool initialised = false; // main thread
-    MediaOptions options;     // set by init; read-only afterwards
+    Relaxed<bool> initialised{false}; // set and cleared by the main thread; effects read it anywhere
+    MediaOptions options;             // set by init; read-only afterwards
 
     GMainContext* context = nullptr; // the bus watches' context; owned
     GMainLoop* loop = nullptr;       // runs on loop_thread until shutdown

@@ -87,3 +87,8 @@ GstState element_state(GstElement* element) {
     gst_element_get_state(element, &state, nullptr, 5 * GST_SECOND);
     return state;
 }
+
+// Under ThreadSanitizer: GLib and GStreamer are not instrumented, so what they
+// do inside themselves (their allocations, their own locking) is not checked;
+// every access the engine makes still is.
+extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1"; }

@@ -87,30 +87,37 @@ TEST(AudioSinkSamples, SegmentsRoundDownToAPowerOfTwo) {
 }
 
 // A 10 ms segment of 16-bit stereo at 44.1 kHz is 1764 bytes: 441 frames, so
-// SDL gets 256 and every segment becomes SDL's buffer of 1024 bytes. Eight-bit
+// SDL gets 256 and the segment becomes SDL's buffer of 1024 bytes. Eight-bit
 // streams open SDL in their own format, one byte a sample.
 TEST_F(AudioSink, PrepareSizesSegmentsToSdlsBuffer) {
     struct Case {
-        const char* format;
-        int channels;
+        GstAudioFormat format;
+        int channels, segment;
         SDL_AudioFormat sdl_format;
-        uint32_t buffer_bytes;
+        int buffer_bytes;
     };
-    for (const Case& c : {Case{"S16LE", 2, AUDIO_S16LSB, 1024}, Case{"U8", 1, AUDIO_U8, 256},
-                          Case{"S8", 1, AUDIO_S8, 256}, Case{"U16LE", 2, AUDIO_U16LSB, 1024}}) {
-        SCOPED_TRACE(c.format);
-        GstElement* p = launch(std::string("audiotestsrc num-buffers=5 ! audio/x-raw,format=") + c.format +
-                               ",rate=44100,channels=" + std::to_string(c.channels) +
-                               " ! qzaudiosink name=sink latency-time=10000");
-        gst_element_set_state(p, GST_STATE_PAUSED);
-        ASSERT_EQ(element_state(p), GST_STATE_PAUSED);
-        GstElement* sink = gst_bin_get_by_name(GST_BIN(p), "sink");
-        SDL_AudioSpec spec = gst_sdlaudiosink_device_spec(sink);
-        EXPECT_EQ(spec.samples, 256);
-        EXPECT_EQ(spec.format, c.sdl_format);
-        EXPECT_EQ(spec.size, c.buffer_bytes);
-        EXPECT_EQ(GST_AUDIO_BASE_SINK(sink)->ringbuffer->spec.segsize, static_cast<gint>(c.buffer_bytes));
-        gst_element_set_state(p, GST_STATE_NULL);
+    for (const Case& c :
+         {Case{GST_AUDIO_FORMAT_S16LE, 2, 1764, AUDIO_S16LSB, 1024},
+          Case{GST_AUDIO_FORMAT_U8, 1, 441, AUDIO_U8, 256}, Case{GST_AUDIO_FORMAT_S8, 1, 441, AUDIO_S8, 256},
+          Case{GST_AUDIO_FORMAT_U16LE, 2, 1764, AUDIO_U16LSB, 1024}}) {
+        SCOPED_TRACE(gst_audio_format_to_string(c.format));
+        GstElement* sink = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("qzaudiosink", nullptr)));
+        GstAudioSink* asink = GST_AUDIO_SINK(sink);
+        GstAudioSinkClass* klass = GST_AUDIO_SINK_GET_CLASS(sink);
+        GstAudioRingBufferSpec spec{};
+        gst_audio_info_set_format(&spec.info, c.format, 44100, c.channels, nullptr);
+        spec.segsize = c.segment;
+        spec.segtotal = 20;
+        ASSERT_TRUE(klass->open(asink));
+        ASSERT_TRUE(klass->prepare(asink, &spec));
+        const SDL_AudioSpec device = gst_sdlaudiosink_device_spec(sink);
+        EXPECT_EQ(device.samples, 256);
+        EXPECT_EQ(device.format, c.sdl_format);
+        EXPECT_EQ(spec.segsize, c.buffer_bytes);
+        EXPECT_EQ(static_cast<int>(device.size), c.buffer_bytes);
+        EXPECT_TRUE(klass->unprepare(asink));
+        EXPECT_EQ(gst_sdlaudiosink_device(sink), 0u);
+        EXPECT_TRUE(klass->close(asink));
         gst_object_unref(sink);
     }
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 GST_DEBUG_CATEGORY_STATIC(sdlaudiosink_debug);
 #define GST_CAT_DEFAULT sdlaudiosink_debug
@@ -23,8 +24,9 @@ struct Semaphore {
 };
 
 struct AudioSinkState {
-    SDL_AudioSpec spec{};         // asked of SDL, then what it confirmed; state-change thread
-    SDL_AudioDeviceID device = 0; // the open device, 0 when none; state-change thread
+    std::mutex spec_lock;         // guards spec and device for readers on other threads
+    SDL_AudioSpec spec{};         // what SDL confirmed; written by the state-change thread
+    SDL_AudioDeviceID device = 0; // the open device, 0 when none; written by the state-change thread
     std::vector<uint8_t> buffer;  // one segment, SDL's buffer size; filled by write, played by the callback
     Semaphore buffer_free;        // set: write may fill the buffer (the callback raises it)
     Semaphore buffer_filled;      // set: the callback may play it (write raises it)
@@ -186,12 +188,16 @@ static gboolean gst_sdlaudiosink_prepare(GstAudioSink* asink, GstAudioRingBuffer
     // No allowed changes: SDL converts when the hardware differs, so the
     // callback always works in the stream's own format.
     SDL_AudioSpec obtained{};
-    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained, 0);
-    if (s.device == 0) {
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained, 0);
+    if (device == 0) {
         GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ, ("Unable to open audio: %s", SDL_GetError()), (nullptr));
         return FALSE;
     }
-    s.spec = obtained;
+    {
+        std::lock_guard<std::mutex> hold(s.spec_lock);
+        s.device = device;
+        s.spec = obtained;
+    }
     // Every segment the ring buffer hands over is then exactly one SDL buffer.
     spec->segsize = static_cast<gint>(obtained.size);
     s.buffer.assign(obtained.size, obtained.silence);
@@ -211,7 +217,10 @@ static gboolean gst_sdlaudiosink_unprepare(GstAudioSink* asink) {
     // the device waits for the callback, so wake it first.
     release_both_sides(s);
     SDL_CloseAudioDevice(s.device);
-    s.device = 0;
+    {
+        std::lock_guard<std::mutex> hold(s.spec_lock);
+        s.device = 0;
+    }
     s.buffer.clear();
     return TRUE;
 }
@@ -274,15 +283,14 @@ gboolean gst_sdlaudiosink_register(GstPlugin* plugin) {
 
 SDL_AudioSpec gst_sdlaudiosink_device_spec(GstElement* sink) {
     if (!sink || !G_TYPE_CHECK_INSTANCE_TYPE(sink, GST_TYPE_SDLAUDIOSINK)) return SDL_AudioSpec{};
-    return SDLAUDIOSINK(sink)->state.spec;
+    AudioSinkState& s = SDLAUDIOSINK(sink)->state;
+    std::lock_guard<std::mutex> hold(s.spec_lock);
+    return s.spec;
 }
 
 SDL_AudioDeviceID gst_sdlaudiosink_device(GstElement* sink) {
     if (!sink || !G_TYPE_CHECK_INSTANCE_TYPE(sink, GST_TYPE_SDLAUDIOSINK)) return 0;
-    return SDLAUDIOSINK(sink)->state.device;
-}
-
-std::vector<uint8_t> gst_sdlaudiosink_buffer_copy(GstElement* sink) {
-    if (!sink || !G_TYPE_CHECK_INSTANCE_TYPE(sink, GST_TYPE_SDLAUDIOSINK)) return {};
-    return SDLAUDIOSINK(sink)->state.buffer;
+    AudioSinkState& s = SDLAUDIOSINK(sink)->state;
+    std::lock_guard<std::mutex> hold(s.spec_lock);
+    return s.device;
 }

@@ -14,7 +14,6 @@
 #include <SDL_audio.h>
 
 #include <cstdint>
-#include <vector>
 
 GType gst_sdlaudiosink_get_type();
 #define GST_TYPE_SDLAUDIOSINK (gst_sdlaudiosink_get_type())
@@ -32,5 +31,3 @@ uint16_t gst_sdlaudiosink_samples_for_segment(int segment_bytes, int channels, i
 SDL_AudioSpec gst_sdlaudiosink_device_spec(GstElement* sink);
 // The SDL device the sink holds, 0 when none. Tests and tools.
 SDL_AudioDeviceID gst_sdlaudiosink_device(GstElement* sink);
-// A copy of the segment buffer. Tests and tools; only while no segment moves.
-std::vector<uint8_t> gst_sdlaudiosink_buffer_copy(GstElement* sink);
