@@ -114,6 +114,14 @@ std::vector<PictureSpec> picture_table() {
         {"gui/profiles/already_main.png", 513, 262, draw_dialog_box, pv(2)},
         {"gui/profiles/already_ok.png", 77, 78, draw_medallion, pv(0, 0)},
         {"gui/profiles/already_ok_over.png", 74, 72, draw_medallion, pv(0, 1)},
+        // The items of the inventory catalogue, one picture each, drawn in the panel's slots.
+        {"inventory/brass_key.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_BRASS_KEY)},
+        {"inventory/lantern.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_LANTERN)},
+        {"inventory/matches.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_MATCHES)},
+        {"inventory/winding_key.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_WINDING_KEY)},
+        {"inventory/ribbon.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_RIBBON)},
+        {"inventory/map_piece.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_MAP_PIECE)},
+        {"inventory/frost_crystal.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_FROST_CRYSTAL)},
     };
 
     // Cursors: 128 x 128, hot spot at the centre; every kind but the dialog has a pressed picture.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace demo {
@@ -1827,6 +1829,836 @@ void draw_cursor(Canvas& cv, const Params& p) {
     }
     }
     cairo_restore(cr);
+}
+
+// ---- Inventory items ------------------------------------------------------------------------------------
+
+namespace {
+
+// A polished metal lit from the upper left across the box (x0, y0)-(x1, y1): a bright sheen a third of the
+// way in, then falling into shade.
+cairo_pattern_t* metal_gradient(double x0, double y0, double x1, double y1, Rgb light, Rgb mid, Rgb dark) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
+    add_stop(g, 0, mid);
+    add_stop(g, 0.3, light);
+    add_stop(g, 0.55, mid);
+    add_stop(g, 1, dark);
+    return g;
+}
+
+cairo_pattern_t* brass_gradient(double x0, double y0, double x1, double y1) {
+    return metal_gradient(x0, y0, x1, y1, pal::candle, pal::gold, rgb_scale(pal::amber, 0.45));
+}
+
+cairo_pattern_t* steel_gradient(double x0, double y0, double x1, double y1) {
+    return metal_gradient(x0, y0, x1, y1, pal::snow, pal::mist, rgb_mix(pal::teal, pal::deep, 0.6));
+}
+
+cairo_pattern_t* iron_gradient(double x0, double y0, double x1, double y1) {
+    return metal_gradient(x0, y0, x1, y1, rgb_mix(pal::teal, pal::mist, 0.35), pal::dusk, pal::night);
+}
+
+// Makes p the source and drops the caller's reference to it.
+void set_pattern(cairo_t* cr, cairo_pattern_t* p) {
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
+// Paints the current path as one solid object and clears it: a soft shadow to the lower right, a dark
+// outline (stroked before the fill, so overlapping sub-paths leave no seams inside) and the fill, whose
+// pattern this takes over.
+void item_solid(Canvas& cv, cairo_pattern_t* fill, double outline = 1.4, double shadow = 0.75) {
+    cairo_t* cr = cv.cr;
+    if (shadow > 0) shadow_path(cv, 3, 4, 4, shadow);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    set_rgb(cr, pal::night, 0.9);
+    cairo_set_line_width(cr, outline * 2);
+    cairo_stroke_preserve(cr);
+    set_pattern(cr, fill);
+    cairo_fill(cr);
+}
+
+// An ellipse as a sub-path; counter-clockwise when `hole`, so that it cuts through a clockwise shape.
+void path_ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double rot, bool hole) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, rot);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    if (hole)
+        cairo_arc_negative(cr, 0, 0, 1, 2 * M_PI, 0);
+    else
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
+// A thin light line along a lit edge: the glint that makes metal and satin read as such.
+void glint_line(cairo_t* cr, double x0, double y0, double x1, double y1, double width, double alpha) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    set_rgb(cr, pal::snow, alpha);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+// An old key lying diagonally: ring bow at the upper left, bit with two teeth at the lower right.
+void item_brass_key(Canvas& cv) {
+    cairo_t* cr = cv.cr;
+    cairo_save(cr);
+    cairo_translate(cr, 66, 62);
+    cairo_rotate(cr, 0.72);
+    cairo_new_path(cr);
+    path_ellipse(cr, -38, 0, 21, 21, 0, false);
+    path_ellipse(cr, -40, -1, 9, 9, 0, true);
+    cairo_rectangle(cr, -20, -4.5, 66, 9);
+    path_round_rect(cr, -19, -8, 6, 16, 2);
+    path_round_rect(cr, -10, -6.5, 4, 13, 1.5);
+    // The bit: a plate below the tip with a notch between its teeth.
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, 24, 0);
+    cairo_line_to(cr, 44, 0);
+    cairo_line_to(cr, 44, 22);
+    cairo_line_to(cr, 38, 22);
+    cairo_line_to(cr, 38, 15);
+    cairo_line_to(cr, 32, 15);
+    cairo_line_to(cr, 32, 22);
+    cairo_line_to(cr, 24, 22);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    item_solid(cv, brass_gradient(14, 14, 112, 112));
+
+    // Engraving and wear in the key's own frame.
+    cairo_save(cr);
+    cairo_translate(cr, 66, 62);
+    cairo_rotate(cr, 0.72);
+    cairo_new_path(cr);
+    cairo_arc(cr, -38, 0, 15.5, 0, 2 * M_PI);
+    set_rgb(cr, rgb_scale(pal::amber, 0.4), 0.55);
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+    for (int i = 0; i < 8; ++i) {
+        double a = i * M_PI / 4;
+        cairo_arc(cr, -39 + 18.3 * std::cos(a), 18.3 * std::sin(a), 1.2, 0, 2 * M_PI);
+        set_rgb(cr, pal::candle, 0.7);
+        cairo_fill(cr);
+    }
+    // The hole's rim is in shade on its upper left, where the light cannot reach into it.
+    cairo_new_path(cr);
+    cairo_arc(cr, -40, -1, 9.6, M_PI * 0.55, M_PI * 1.6);
+    set_rgb(cr, rgb_scale(pal::amber, 0.3), 0.8);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    glint_line(cr, -18, -2.6, 42, -2.6, 1.6, 0.55);
+    glint_line(cr, 26, 2.5, 26, 19, 1.2, 0.35);
+    cairo_restore(cr);
+    glow(cr, 27, 28, 6, 4, pal::snow, 0.6);
+    glow(cr, 70, 64, 7, 3, pal::snow, 0.4);
+}
+
+// The dark iron and glass of a carriage lantern with a lit candle, hanging from its bail.
+void item_lantern(Canvas& cv) {
+    cairo_t* cr = cv.cr;
+    const double cx = 64;
+    glow(cr, cx, 70, 60, 58, pal::gold, 0.4);
+    glow(cr, cx, 70, 32, 36, pal::candle, 0.3);
+
+    // One shadow for the whole body, cast before any part is drawn.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 42, 44);
+    cairo_line_to(cr, 54, 26);
+    cairo_line_to(cr, 74, 26);
+    cairo_line_to(cr, 86, 44);
+    cairo_line_to(cr, 89, 94);
+    cairo_line_to(cr, 92, 108);
+    cairo_line_to(cr, 36, 108);
+    cairo_line_to(cr, 39, 94);
+    cairo_close_path(cr);
+    shadow_path(cv, 3, 4, 4, 0.7);
+    cairo_new_path(cr);
+
+    // The bail over the top.
+    cairo_arc(cr, cx, 32, 17, M_PI * 1.08, M_PI * 1.92);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    set_rgb(cr, pal::night, 0.9);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke_preserve(cr);
+    set_pattern(cr, iron_gradient(44, 14, 84, 40));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+
+    // Glass, with the candle inside.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 44, 46);
+    cairo_line_to(cr, 84, 46);
+    cairo_line_to(cr, 87, 93);
+    cairo_line_to(cr, 41, 93);
+    cairo_close_path(cr);
+    cairo_pattern_t* glass = cairo_pattern_create_radial(cx, 68, 2, cx, 72, 34);
+    add_stop(glass, 0, pal::snow);
+    add_stop(glass, 0.3, pal::candle);
+    add_stop(glass, 0.7, pal::gold);
+    add_stop(glass, 1, rgb_scale(pal::amber, 0.8));
+    cairo_set_source(cr, glass);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glass);
+    path_round_rect(cr, 58, 74, 12, 20, 2);
+    cairo_pattern_t* wax = cairo_pattern_create_linear(58, 0, 70, 0);
+    add_stop(wax, 0, pal::snow);
+    add_stop(wax, 1, rgb_mix(pal::candle, pal::amber, 0.4));
+    cairo_set_source(cr, wax);
+    cairo_fill(cr);
+    cairo_pattern_destroy(wax);
+    glow(cr, cx, 66, 11, 14, pal::snow, 0.8);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, 56);
+    cairo_curve_to(cr, cx + 6, 64, cx + 5, 72, cx, 72);
+    cairo_curve_to(cr, cx - 5, 72, cx - 6, 64, cx, 56);
+    cairo_pattern_t* flame = cairo_pattern_create_radial(cx, 68, 0, cx, 66, 9);
+    add_stop(flame, 0, pal::snow);
+    add_stop(flame, 0.5, pal::candle);
+    add_stop(flame, 1, pal::amber);
+    cairo_set_source(cr, flame);
+    cairo_fill(cr);
+    cairo_pattern_destroy(flame);
+    cairo_move_to(cr, cx, 72);
+    cairo_line_to(cr, cx, 75);
+    set_rgb(cr, pal::wood_dark);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    // A reflection down the left pane.
+    glint_line(cr, 49, 51, 47, 88, 3, 0.35);
+
+    // The cage's corner posts.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 44, 46);
+    cairo_line_to(cr, 41, 93);
+    cairo_move_to(cr, 84, 46);
+    cairo_line_to(cr, 87, 93);
+    set_rgb(cr, pal::night, 0.9);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke_preserve(cr);
+    set_pattern(cr, iron_gradient(30, 40, 100, 100));
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+
+    // Roof with its chimney cap, and the base; brass bands where they meet the glass.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 38, 47);
+    cairo_line_to(cr, 54, 31);
+    cairo_line_to(cr, 74, 31);
+    cairo_line_to(cr, 90, 47);
+    cairo_close_path(cr);
+    path_round_rect(cr, 56, 24, 16, 9, 2.5);
+    item_solid(cv, iron_gradient(38, 22, 90, 50), 1.2, 0);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 36, 93);
+    cairo_line_to(cr, 92, 93);
+    cairo_line_to(cr, 88, 104);
+    cairo_line_to(cr, 40, 104);
+    cairo_close_path(cr);
+    path_round_rect(cr, 42, 103, 8, 5, 1.5);
+    path_round_rect(cr, 78, 103, 8, 5, 1.5);
+    item_solid(cv, iron_gradient(36, 90, 92, 110), 1.2, 0);
+    for (double y : {44.5, 92.0}) {
+        cairo_new_path(cr);
+        path_round_rect(cr, 38, y, 52, 4.5, 1.5);
+        item_solid(cv, brass_gradient(38, y, 90, y + 5), 0.8, 0);
+    }
+    glint_line(cr, 45, 44, 54, 35, 1.5, 0.45);
+    glow(cr, 50, 28, 5, 3, pal::snow, 0.5);
+}
+
+// A box of matches: the drawer pulled out to the left shows the red heads, one match lies in front.
+void item_matches(Canvas& cv) {
+    cairo_t* cr = cv.cr;
+    // The box in an oblique view: along x for its length, up and right for its depth, down for its height.
+    const double dx = 20, dy = -26, h = 16;
+    const double sx0 = 28, sx1 = 98, top = 74; // the sleeve's front top edge
+    const double tx0 = 8;                      // the drawer's front left corner
+
+    cairo_new_path(cr);
+    cairo_move_to(cr, tx0, top + 1);
+    cairo_line_to(cr, tx0 + dx, top + 1 + dy);
+    cairo_line_to(cr, sx1 + dx, top + dy);
+    cairo_line_to(cr, sx1 + dx, top + dy + h);
+    cairo_line_to(cr, sx1, top + h);
+    cairo_line_to(cr, tx0, top + h);
+    cairo_close_path(cr);
+    shadow_path(cv, 3, 5, 4, 0.75);
+    cairo_new_path(cr);
+
+    // The drawer's inside and the matches lying in it, back to front.
+    cairo_move_to(cr, tx0, top + 1);
+    cairo_line_to(cr, sx0, top + 1);
+    cairo_line_to(cr, sx0 + dx, top + 1 + dy);
+    cairo_line_to(cr, tx0 + dx, top + 1 + dy);
+    cairo_close_path(cr);
+    set_rgb(cr, pal::wood_dark);
+    cairo_fill_preserve(cr);
+    set_rgb(cr, pal::night, 0.9);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    for (int i = 6; i >= 0; --i) {
+        double t = 0.12 + i * 0.125;
+        double x = tx0 + 4 + dx * t, y = top + 1 + dy * t + 1.5;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x + 3, y);
+        cairo_line_to(cr, x + 40, y);
+        set_rgb(cr, pal::night, 0.7);
+        cairo_set_line_width(cr, 4.2);
+        cairo_stroke_preserve(cr);
+        set_rgb(cr, rgb_mix(pal::parchment, pal::wood_lit, 0.35));
+        cairo_set_line_width(cr, 2.8);
+        cairo_stroke(cr);
+        path_ellipse(cr, x + 1, y, 4, 3, 0, false);
+        cairo_pattern_t* head = cairo_pattern_create_radial(x - 0.5, y - 1.5, 0, x + 1, y, 4.5);
+        add_stop(head, 0, rgb_mix(pal::berry, pal::candle, 0.45));
+        add_stop(head, 1, rgb_scale(pal::berry, 0.6));
+        set_rgb(cr, pal::night, 0.8);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke_preserve(cr);
+        cairo_set_source(cr, head);
+        cairo_fill(cr);
+        cairo_pattern_destroy(head);
+    }
+    // The drawer's front wall.
+    cairo_new_path(cr);
+    cairo_rectangle(cr, tx0, top + 1, sx0 - tx0, h - 1);
+    cairo_pattern_t* wall = cairo_pattern_create_linear(0, top, 0, top + h);
+    add_stop(wall, 0, pal::parchment);
+    add_stop(wall, 1, rgb_mix(pal::parchment, pal::wood_lit, 0.6));
+    item_solid(cv, wall, 0.8, 0);
+
+    // The sleeve: its top carries the label, its front is the striking strip, its right end is in shade.
+    cairo_new_path(cr);
+    cairo_move_to(cr, sx1, top);
+    cairo_line_to(cr, sx1 + dx, top + dy);
+    cairo_line_to(cr, sx1 + dx, top + dy + h);
+    cairo_line_to(cr, sx1, top + h);
+    cairo_close_path(cr);
+    cairo_pattern_t* side = cairo_pattern_create_linear(sx1, 0, sx1 + dx, 0);
+    add_stop(side, 0, rgb_scale(pal::deep, 0.9));
+    add_stop(side, 1, pal::night);
+    item_solid(cv, side, 0.8, 0);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, sx0, top, sx1 - sx0, h);
+    cairo_pattern_t* strip = cairo_pattern_create_linear(0, top, 0, top + h);
+    add_stop(strip, 0, rgb_mix(pal::wood, pal::berry, 0.4));
+    add_stop(strip, 1, rgb_mix(pal::wood_dark, pal::berry, 0.25));
+    item_solid(cv, strip, 0.8, 0);
+    for (int i = 0; i < 90; ++i) {
+        double x = cv.rng.range(sx0 + 3, sx1 - 3), y = cv.rng.range(top + 3, top + h - 3);
+        cairo_rectangle(cr, x, y, 1, 1);
+    }
+    set_rgb(cr, pal::night, 0.35);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, sx0, top);
+    cairo_line_to(cr, sx1, top);
+    cairo_line_to(cr, sx1 + dx, top + dy);
+    cairo_line_to(cr, sx0 + dx, top + dy);
+    cairo_close_path(cr);
+    cairo_pattern_t* lid = cairo_pattern_create_linear(sx0, top + dy, sx1, top);
+    add_stop(lid, 0, rgb_mix(pal::dusk, pal::teal, 0.5));
+    add_stop(lid, 1, pal::deep);
+    item_solid(cv, lid, 0.8, 0);
+    // The label: a gold-framed field with a flame.
+    auto on_lid = [&](double u, double v) { // u along the length, v across the depth, both 0..1
+        return std::pair<double, double>{sx0 + u * (sx1 - sx0) + v * dx, top + v * dy};
+    };
+    cairo_new_path(cr);
+    for (auto [u, v] : {std::pair{0.14, 0.18}, {0.86, 0.18}, {0.86, 0.82}, {0.14, 0.82}}) {
+        auto [x, y] = on_lid(u, v);
+        cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    set_rgb(cr, rgb_mix(pal::parchment, pal::candle, 0.3));
+    cairo_fill_preserve(cr);
+    set_rgb(cr, pal::gold);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    auto [fx, fy] = on_lid(0.5, 0.5);
+    cairo_new_path(cr);
+    cairo_move_to(cr, fx + 2, fy - 9);
+    cairo_curve_to(cr, fx + 9, fy - 2, fx + 6, fy + 6, fx, fy + 6);
+    cairo_curve_to(cr, fx - 6, fy + 6, fx - 7, fy - 2, fx + 2, fy - 9);
+    cairo_pattern_t* fl = cairo_pattern_create_radial(fx, fy + 2, 0, fx, fy, 9);
+    add_stop(fl, 0, pal::gold);
+    add_stop(fl, 1, pal::berry);
+    cairo_set_source(cr, fl);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fl);
+    glint_line(cr, sx0 + 2, top - 1, sx0 + dx - 1, top + dy + 2, 1.4, 0.4);
+
+    // One loose match in front.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 26, 110);
+    cairo_line_to(cr, 84, 101);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    shadow_path(cv, 2, 3, 2, 0.6);
+    set_rgb(cr, pal::night, 0.85);
+    cairo_set_line_width(cr, 5.5);
+    cairo_stroke_preserve(cr);
+    set_rgb(cr, rgb_mix(pal::parchment, pal::wood_lit, 0.3));
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    path_ellipse(cr, 87, 100.5, 5.5, 4, -0.15, false);
+    shadow_path(cv, 2, 3, 2, 0.6);
+    set_rgb(cr, pal::night, 0.85);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* head = cairo_pattern_create_radial(85, 98.5, 0, 87, 100.5, 6);
+    add_stop(head, 0, rgb_mix(pal::berry, pal::candle, 0.5));
+    add_stop(head, 1, rgb_scale(pal::berry, 0.6));
+    cairo_set_source(cr, head);
+    cairo_fill(cr);
+    cairo_pattern_destroy(head);
+    glow(cr, 85, 98.5, 2, 1.4, pal::snow, 0.7);
+}
+
+// A clockwork winding key of polished steel: two wings with round holes, a brass collar, a square socket.
+void item_winding_key(Canvas& cv) {
+    cairo_t* cr = cv.cr;
+    auto frame = [&] {
+        cairo_translate(cr, 50, 68);
+        cairo_rotate(cr, 0.5);
+    };
+    cairo_save(cr);
+    frame();
+    cairo_new_path(cr);
+    for (int s = -1; s <= 1; s += 2) {
+        path_ellipse(cr, s * 20, -30, 21, 15, s * -0.25, false);
+        path_ellipse(cr, s * 22, -31, 8, 5.5, s * -0.25, true);
+    }
+    path_ellipse(cr, 0, -26, 9, 9, 0, false);
+    cairo_rectangle(cr, -4, -20, 8, 50);
+    path_round_rect(cr, -7, 26, 14, 16, 2.5);
+    cairo_restore(cr);
+    item_solid(cv, steel_gradient(16, 6, 104, 118));
+
+    cairo_save(cr);
+    frame();
+    // The socket's square mouth, the collar and the rivet.
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -3.5, 35, 7, 5);
+    set_rgb(cr, pal::night, 0.85);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    path_round_rect(cr, -8, -14, 16, 7, 2);
+    item_solid(cv, brass_gradient(-8, -14, 8, -7), 0.8, 0);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, -26, 4, 0, 2 * M_PI);
+    item_solid(cv, brass_gradient(-4, -30, 4, -22), 0.8, 0);
+    // Bevels round the holes and along the wings' upper edges.
+    for (int s = -1; s <= 1; s += 2) {
+        cairo_save(cr);
+        cairo_translate(cr, s * 22, -31);
+        cairo_rotate(cr, s * -0.25);
+        cairo_scale(cr, 8.8, 6.3);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 1, M_PI * 0.6, M_PI * 1.5);
+        cairo_restore(cr);
+        set_rgb(cr, rgb_mix(pal::teal, pal::night, 0.4), 0.8);
+        cairo_set_line_width(cr, 1.8);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, s * 20, -30);
+        cairo_rotate(cr, s * -0.25);
+        cairo_scale(cr, 17.5, 11.5);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 1, M_PI * 1.1, M_PI * 1.6);
+        cairo_restore(cr);
+        set_rgb(cr, pal::snow, 0.6);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+    glint_line(cr, -2, -4, -2, 24, 1.5, 0.55);
+    cairo_restore(cr);
+}
+
+// A bow of red satin ribbon: two loops, a knot and two tails with cut ends.
+void item_ribbon(Canvas& cv) {
+    cairo_t* cr = cv.cr;
+    auto tails = [&] {
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, 58, 60);
+        cairo_curve_to(cr, 50, 76, 38, 94, 26, 108);
+        cairo_line_to(cr, 38, 104);
+        cairo_line_to(cr, 44, 115);
+        cairo_curve_to(cr, 54, 96, 62, 80, 68, 62);
+        cairo_close_path(cr);
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, 62, 62);
+        cairo_curve_to(cr, 70, 80, 82, 96, 96, 110);
+        cairo_line_to(cr, 98, 99);
+        cairo_line_to(cr, 109, 102);
+        cairo_curve_to(cr, 94, 88, 80, 74, 72, 58);
+        cairo_close_path(cr);
+    };
+    // A loop from the knot out to one side; side = -1 left, 1 right.
+    auto loop = [&](int side) {
+        auto X = [&](double x) { return 64 + side * (x - 64); };
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, X(58), 50);
+        cairo_curve_to(cr, X(44), 28, X(18), 18, X(11), 34);
+        cairo_curve_to(cr, X(5), 50, X(18), 70, X(58), 62);
+        cairo_close_path(cr);
+    };
+    auto knot = [&] { path_round_rect(cr, 53, 46, 22, 20, 7); };
+
+    cairo_save(cr);
+    cairo_translate(cr, 64, 66);
+    cairo_scale(cr, 0.88, 0.88);
+    cairo_translate(cr, -64, -66);
+    cairo_new_path(cr);
+    tails();
+    loop(-1);
+    loop(1);
+    knot();
+    shadow_path(cv, 3, 4, 4, 0.75);
+    auto satin = [&](double x0, double y0, double x1, double y1) {
+        return metal_gradient(x0, y0, x1, y1, rgb_mix(pal::berry, pal::candle, 0.4),
+                              rgb_mix(pal::berry, pal::amber, 0.12), rgb_scale(pal::berry, 0.45));
+    };
+    cairo_new_path(cr);
+    tails();
+    item_solid(cv, satin(20, 56, 110, 116), 1.2, 0);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_new_path(cr);
+        loop(side);
+        item_solid(cv, satin(side < 0 ? 6 : 64, 18, side < 0 ? 64 : 122, 70), 1.2, 0);
+        // The loop's inside, seen through its opening, is in shade.
+        auto X = [&](double x) { return 64 + side * (x - 64); };
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(55), 53);
+        cairo_curve_to(cr, X(44), 40, X(26), 34, X(21), 42);
+        cairo_curve_to(cr, X(17), 50, X(30), 59, X(55), 58);
+        cairo_close_path(cr);
+        set_rgb(cr, rgb_scale(pal::berry, 0.35), 0.85);
+        cairo_fill(cr);
+        // Satin sheen along the loop's upper curve.
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(50), 40);
+        cairo_curve_to(cr, X(40), 30, X(24), 24, X(16), 32);
+        set_rgb(cr, pal::snow, side < 0 ? 0.5 : 0.3);
+        cairo_set_line_width(cr, 2);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    knot();
+    item_solid(cv, satin(53, 44, 75, 68), 1.2, 0);
+    // The knot gathers the ribbon: a shaded fold along its lower edge.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 56, 62);
+    cairo_curve_to(cr, 62, 64.5, 67, 64.5, 72, 61);
+    set_rgb(cr, rgb_scale(pal::berry, 0.4), 0.8);
+    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    glow(cr, 60, 50, 5, 3, pal::snow, 0.55);
+    glint_line(cr, 55, 66, 36, 96, 1.6, 0.35);
+    cairo_restore(cr);
+}
+
+// The corner of an old map torn from a larger sheet: coast, hills, a dotted road to a red cross, and part
+// of a compass rose. The two outer edges are straight, the torn ones ragged.
+void item_map_piece(Canvas& cv) {
+    cairo_t* cr = cv.cr;
+    struct P {
+        double x, y;
+    };
+    const P corner[4] = {{12, 20}, {110, 12}, {118, 104}, {18, 114}};
+    // Edges 0 (top) and 3 (left) are the sheet's own; 1 and 2 were torn, so they get many jagged points.
+    const int plain_steps = 6, torn_steps = 26;
+    std::vector<P> outline;
+    for (int e = 0; e < 4; ++e) {
+        P a = corner[e], b = corner[(e + 1) % 4];
+        bool torn = e == 1 || e == 2;
+        double len = std::hypot(b.x - a.x, b.y - a.y);
+        double nx = -(b.y - a.y) / len, ny = (b.x - a.x) / len;
+        int steps = torn ? torn_steps : plain_steps;
+        double drift = 0;
+        for (int i = 0; i < steps; ++i) {
+            double t = i / (double)steps;
+            double off = 0;
+            if (torn && i > 0) {
+                drift = std::clamp(drift + cv.rng.range(-2.2, 2.2), -6.0, 6.0);
+                off = drift + cv.rng.range(-1.6, 1.6);
+            }
+            outline.push_back({a.x + (b.x - a.x) * t + nx * off, a.y + (b.y - a.y) * t + ny * off});
+        }
+    }
+    auto paper = [&] {
+        cairo_new_path(cr);
+        for (const P& q : outline)
+            cairo_line_to(cr, q.x, q.y);
+        cairo_close_path(cr);
+    };
+    paper();
+    shadow_path(cv, 3, 4, 4, 0.7);
+    cairo_pattern_t* g = cairo_pattern_create_radial(50, 46, 4, 64, 64, 82);
+    add_stop(g, 0, rgb_mix(pal::parchment, pal::snow, 0.4));
+    add_stop(g, 0.55, pal::parchment);
+    add_stop(g, 1, rgb_mix(pal::parchment, pal::wood_lit, 0.55));
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Age: darker toward every edge.
+    paper();
+    for (double w : {16.0, 9.0, 4.0}) {
+        set_rgb(cr, pal::wood_lit, 0.14);
+        cairo_set_line_width(cr, w);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_new_path(cr);
+    // A fold across the middle: a shaded crease with a lit side.
+    cairo_move_to(cr, 10, 66);
+    cairo_line_to(cr, 120, 58);
+    set_rgb(cr, pal::wood_lit, 0.35);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 10, 67.5);
+    cairo_line_to(cr, 120, 59.5);
+    set_rgb(cr, pal::snow, 0.35);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+
+    // Sea along the left, hatched, with the coast line.
+    cairo_move_to(cr, 38, 14);
+    cairo_curve_to(cr, 30, 34, 46, 44, 34, 60);
+    cairo_curve_to(cr, 24, 74, 40, 88, 30, 118);
+    cairo_line_to(cr, 0, 118);
+    cairo_line_to(cr, 0, 14);
+    cairo_close_path(cr);
+    set_rgb(cr, pal::teal, 0.28);
+    cairo_fill(cr);
+    for (int i = 0; i < 5; ++i) {
+        double x = 15 + (i % 2) * 5, y = 32 + i * 16;
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + 2.5, y - 3, x + 5, y - 3, x + 6, y);
+        cairo_curve_to(cr, x + 7, y + 3, x + 9.5, y + 3, x + 12, y);
+    }
+    set_rgb(cr, pal::teal, 0.85);
+    cairo_set_line_width(cr, 1.3);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 38, 14);
+    cairo_curve_to(cr, 30, 34, 46, 44, 34, 60);
+    cairo_curve_to(cr, 24, 74, 40, 88, 30, 118);
+    set_rgb(cr, pal::ink, 0.85);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+
+    // Hills and pines.
+    for (auto [x, y] : {std::pair{60.0, 40.0}, {72.0, 36.0}, {84.0, 42.0}}) {
+        cairo_move_to(cr, x - 7, y + 5);
+        cairo_line_to(cr, x, y - 5);
+        cairo_line_to(cr, x + 7, y + 5);
+    }
+    for (auto [x, y] : {std::pair{58.0, 84.0}, {66.0, 90.0}, {52.0, 94.0}}) {
+        cairo_move_to(cr, x, y - 6);
+        cairo_line_to(cr, x - 4, y + 3);
+        cairo_line_to(cr, x + 4, y + 3);
+        cairo_close_path(cr);
+    }
+    set_rgb(cr, pal::ink, 0.75);
+    cairo_set_line_width(cr, 1.4);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+
+    // The road and the cross where it ends.
+    cairo_move_to(cr, 44, 106);
+    cairo_curve_to(cr, 62, 98, 80, 100, 82, 84);
+    cairo_curve_to(cr, 84, 70, 70, 60, 90, 56);
+    double dash[] = {0.1, 4.5};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    set_rgb(cr, pal::ink, 0.85);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    icon_cross(cr, 97, 55, 13, pal::berry, 3);
+
+    // A compass rose cut off by the torn corner.
+    cairo_new_path(cr);
+    cairo_arc(cr, 100, 96, 13, 0, 2 * M_PI);
+    set_rgb(cr, pal::ink, 0.6);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    path_star(cr, 100, 96, 17, 4, 4, 0);
+    set_rgb(cr, pal::ink, 0.75);
+    cairo_fill(cr);
+    path_star(cr, 100, 96, 10, 2.5, 4, M_PI / 4);
+    set_rgb(cr, pal::amber, 0.9);
+    cairo_fill(cr);
+    cairo_restore(cr);
+
+    // Torn edges show pale fibres; the sheet's own edges a thin worn line.
+    paper();
+    set_rgb(cr, rgb_scale(pal::wood, 0.8), 0.7);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    // The torn run starts at the end of the top edge and ends at the start of the left one.
+    for (int i = plain_steps; i <= plain_steps + 2 * torn_steps; ++i)
+        cairo_line_to(cr, outline[i].x - 0.8, outline[i].y - 0.8);
+    set_rgb(cr, pal::snow, 0.55);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    add_grain(cv, 0.06);
+}
+
+// One six-sided ice prism with a pointed tip, from its base (bx, by) along angle `ang` (radians, 0 = right),
+// in three visible faces shaded for light from the upper left.
+void ice_prism(Canvas& cv, double bx, double by, double ang, double len, double w) {
+    cairo_t* cr = cv.cr;
+    double body = len - w * 1.4;
+    cairo_save(cr);
+    cairo_translate(cr, bx, by);
+    cairo_rotate(cr, ang);
+    // Faces from the lit side to the shaded one; a "side" v is across the prism.
+    const double edges[4] = {-w, -w * 0.4, w * 0.4, w};
+    const Rgb light[3] = {pal::snow, pal::frost, rgb_mix(pal::mist, pal::dusk, 0.3)};
+    const Rgb shade[3] = {rgb_mix(pal::frost, pal::mist, 0.5), rgb_mix(pal::mist, pal::dusk, 0.45),
+                          rgb_mix(pal::dusk, pal::teal, 0.4)};
+    // For prisms that grow upwards, the face at -v is the one toward the upper left, the lit one.
+    for (int f = 0; f < 3; ++f) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, edges[f]);
+        cairo_line_to(cr, body, edges[f]);
+        cairo_line_to(cr, len, 0);
+        cairo_line_to(cr, body, edges[f + 1]);
+        cairo_line_to(cr, 0, edges[f + 1]);
+        cairo_close_path(cr);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, len, 0);
+        add_stop(g, 0, shade[f], 0.85);
+        add_stop(g, 1, light[f], 0.95);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+    // Ridges, the tip's facet line and the outline.
+    cairo_new_path(cr);
+    for (int f = 1; f < 3; ++f) {
+        cairo_move_to(cr, 0, edges[f]);
+        cairo_line_to(cr, body, edges[f]);
+        cairo_line_to(cr, len, 0);
+    }
+    set_rgb(cr, pal::snow, 0.7);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 0, -w);
+    cairo_line_to(cr, body, -w);
+    cairo_line_to(cr, len, 0);
+    cairo_line_to(cr, body, w);
+    cairo_line_to(cr, 0, w);
+    set_rgb(cr, pal::deep, 0.85);
+    cairo_set_line_width(cr, 1.4);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// A cluster of glowing ice crystals growing from a drift of snow.
+void item_frost_crystal(Canvas& cv) {
+    cairo_t* cr = cv.cr;
+    glow(cr, 64, 64, 63, 62, pal::frost, 0.55, 0.2);
+    glow(cr, 64, 58, 34, 46, pal::snow, 0.5);
+    // Rime dust drifting in the glow.
+    for (int i = 0; i < 14; ++i) {
+        double a = cv.rng.range(0, 2 * M_PI), r = cv.rng.range(30, 52);
+        glow(cr, 64 + r * std::cos(a), 62 + r * std::sin(a) * 0.9, 2.2, 2.2, pal::snow,
+             cv.rng.range(0.5, 0.9));
+    }
+    struct Prism {
+        double bx, by, ang, len, w;
+    };
+    const double up = -M_PI / 2;
+    const Prism cluster[] = {
+        {56, 106, up - 0.6, 56, 10},  // back left
+        {72, 106, up + 0.55, 62, 11}, // back right
+        {64, 108, up - 0.05, 90, 15}, // the tall one
+        {50, 110, up - 1.05, 34, 7},  // small, front left
+        {80, 110, up + 0.95, 32, 7},  // small, front right
+    };
+    cairo_new_path(cr);
+    for (const Prism& p : cluster) {
+        cairo_save(cr);
+        cairo_translate(cr, p.bx, p.by);
+        cairo_rotate(cr, p.ang);
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, 0, -p.w);
+        cairo_line_to(cr, p.len - p.w * 1.4, -p.w);
+        cairo_line_to(cr, p.len, 0);
+        cairo_line_to(cr, p.len - p.w * 1.4, p.w);
+        cairo_line_to(cr, 0, p.w);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+    }
+    shadow_path(cv, 3, 4, 5, 0.45);
+    cairo_new_path(cr);
+    for (const Prism& p : cluster)
+        ice_prism(cv, p.bx, p.by, p.ang, p.len, p.w);
+    // The light inside the ice.
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    glow(cr, 64, 70, 14, 34, pal::frost, 0.4);
+    glow(cr, 46, 84, 10, 14, pal::frost, 0.25);
+    glow(cr, 84, 82, 10, 14, pal::frost, 0.25);
+    cairo_restore(cr);
+    // The drift the crystals stand in.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 28, 114);
+    cairo_curve_to(cr, 34, 100, 50, 102, 58, 104);
+    cairo_curve_to(cr, 66, 98, 84, 100, 90, 106);
+    cairo_curve_to(cr, 98, 104, 104, 110, 102, 114);
+    cairo_close_path(cr);
+    cairo_pattern_t* snow = cairo_pattern_create_linear(0, 98, 0, 116);
+    add_stop(snow, 0, pal::snow);
+    add_stop(snow, 1, pal::mist);
+    item_solid(cv, snow, 1.0, 0.6);
+    // Sparkles on the tips.
+    for (auto [x, y, r] : {std::tuple{66.0, 20.0, 9.0}, {30.0, 60.0, 6.0}, {100.0, 54.0, 7.0}}) {
+        glow(cr, x, y, r * 1.4, r * 1.4, pal::snow, 0.6);
+        cairo_new_path(cr);
+        path_star(cr, x, y, r, r * 0.18, 4, 0);
+        set_rgb(cr, pal::snow);
+        cairo_fill(cr);
+    }
+}
+
+} // namespace
+
+void draw_inventory_item(Canvas& cv, const Params& p) {
+    switch (p.variant) {
+    case ITEM_PICTURE_BRASS_KEY:
+        item_brass_key(cv);
+        break;
+    case ITEM_PICTURE_LANTERN:
+        item_lantern(cv);
+        break;
+    case ITEM_PICTURE_MATCHES:
+        item_matches(cv);
+        break;
+    case ITEM_PICTURE_WINDING_KEY:
+        item_winding_key(cv);
+        break;
+    case ITEM_PICTURE_RIBBON:
+        item_ribbon(cv);
+        break;
+    case ITEM_PICTURE_MAP_PIECE:
+        item_map_piece(cv);
+        break;
+    case ITEM_PICTURE_FROST_CRYSTAL:
+        item_frost_crystal(cv);
+        break;
+    }
 }
 
 } // namespace demo

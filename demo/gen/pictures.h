@@ -58,6 +58,19 @@ void draw_profiles_panel(Canvas& cv, const Params& p);
 void draw_caret(Canvas& cv, const Params& p);
 void draw_cursor(Canvas& cv, const Params& p);
 
+// The pictures of the items the player carries, one variant per item; each object fills most of its
+// 128 x 128 square on nothing, so the inventory slot's tile shows around it.
+enum ItemPicture {
+    ITEM_PICTURE_BRASS_KEY,
+    ITEM_PICTURE_LANTERN,
+    ITEM_PICTURE_MATCHES,
+    ITEM_PICTURE_WINDING_KEY,
+    ITEM_PICTURE_RIBBON,
+    ITEM_PICTURE_MAP_PIECE,
+    ITEM_PICTURE_FROST_CRYSTAL,
+};
+void draw_inventory_item(Canvas& cv, const Params& p);
+
 // The intro video's frames: an animated title card.
 void draw_intro_frame(Canvas& cv, int frame, int frames, const Params& p);
 

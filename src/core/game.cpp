@@ -12,6 +12,7 @@
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/textures.h"
+#include "world/inventory.h"
 #include "world/script.h"
 #include "world/tags.h"
 #include "world/variables.h"
@@ -158,6 +159,7 @@ void game_setup() {
     requests_init();
     script_init();
     variables_init("share/frostwick/common/variables");
+    inventory_init("share/frostwick/common/inventory");
     grain_init();
     for (const char* picture : {"share/frostwick/gui/b1.png", "share/frostwick/gui/b2.png",
                                 "share/frostwick/gui/b3.png", "share/frostwick/gui/b4.png"})
@@ -174,6 +176,7 @@ void game_setup() {
 void game_shutdown() {
     g.state = STATE_NONE;
     grain_free();
+    inventory_cleanup();
     variables_cleanup();
     script_close();
     tags_cleanup();
