@@ -49,7 +49,8 @@ Scene* build_scene(TextureCache* cache) {
     for (int i = 0; i < 1000; ++i) {
         auto q = quad_new();
         quad_set_texture(q.get(), pictures[i / 100]);
-        quad_set_position(q.get(), static_cast<float>(32 + (i * 37) % 960), static_cast<float>(32 + (i * 53) % 704));
+        quad_set_position(q.get(), static_cast<float>(32 + (i * 37) % 960),
+                          static_cast<float>(32 + (i * 53) % 704));
         quad_set_size(q.get(), 48, 48);
         quad_set_depth(q.get(), (i / 100) * 0.5f);
         q->alpha = 0.8f;

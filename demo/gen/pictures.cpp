@@ -816,18 +816,10 @@ void draw_frost(Canvas& cv, const Params& p) {
     for (int side = 0; side < 4; ++side) {
         cairo_pattern_t* g;
         switch (side) {
-        case 0:
-            g = cairo_pattern_create_linear(0, 0, depth, 0);
-            break;
-        case 1:
-            g = cairo_pattern_create_linear(w, 0, w - depth, 0);
-            break;
-        case 2:
-            g = cairo_pattern_create_linear(0, 0, 0, depth);
-            break;
-        default:
-            g = cairo_pattern_create_linear(0, h, 0, h - depth);
-            break;
+        case 0: g = cairo_pattern_create_linear(0, 0, depth, 0); break;
+        case 1: g = cairo_pattern_create_linear(w, 0, w - depth, 0); break;
+        case 2: g = cairo_pattern_create_linear(0, 0, 0, depth); break;
+        default: g = cairo_pattern_create_linear(0, h, 0, h - depth); break;
         }
         add_stop(g, 0, pal::frost, 0.55);
         add_stop(g, 0.5, pal::frost, 0.18);
@@ -847,18 +839,10 @@ void draw_frost(Canvas& cv, const Params& p) {
         int side = (int)(cv.rng.uniform() * 4);
         double x, y, ang;
         switch (side) {
-        case 0:
-            x = 0, y = t * h, ang = 0;
-            break;
-        case 1:
-            x = w, y = t * h, ang = M_PI;
-            break;
-        case 2:
-            x = t * w, y = 0, ang = M_PI / 2;
-            break;
-        default:
-            x = t * w, y = h, ang = -M_PI / 2;
-            break;
+        case 0: x = 0, y = t * h, ang = 0; break;
+        case 1: x = w, y = t * h, ang = M_PI; break;
+        case 2: x = t * w, y = 0, ang = M_PI / 2; break;
+        default: x = t * w, y = h, ang = -M_PI / 2; break;
         }
         frost_fern(g, cv.rng, x, y, ang + cv.rng.range(-0.6, 0.6), cv.rng.range(30, 55) * (1 + 0.4 * level),
                    4);
@@ -2637,27 +2621,13 @@ void item_frost_crystal(Canvas& cv) {
 
 void draw_inventory_item(Canvas& cv, const Params& p) {
     switch (p.variant) {
-    case ITEM_PICTURE_BRASS_KEY:
-        item_brass_key(cv);
-        break;
-    case ITEM_PICTURE_LANTERN:
-        item_lantern(cv);
-        break;
-    case ITEM_PICTURE_MATCHES:
-        item_matches(cv);
-        break;
-    case ITEM_PICTURE_WINDING_KEY:
-        item_winding_key(cv);
-        break;
-    case ITEM_PICTURE_RIBBON:
-        item_ribbon(cv);
-        break;
-    case ITEM_PICTURE_MAP_PIECE:
-        item_map_piece(cv);
-        break;
-    case ITEM_PICTURE_FROST_CRYSTAL:
-        item_frost_crystal(cv);
-        break;
+    case ITEM_PICTURE_BRASS_KEY: item_brass_key(cv); break;
+    case ITEM_PICTURE_LANTERN: item_lantern(cv); break;
+    case ITEM_PICTURE_MATCHES: item_matches(cv); break;
+    case ITEM_PICTURE_WINDING_KEY: item_winding_key(cv); break;
+    case ITEM_PICTURE_RIBBON: item_ribbon(cv); break;
+    case ITEM_PICTURE_MAP_PIECE: item_map_piece(cv); break;
+    case ITEM_PICTURE_FROST_CRYSTAL: item_frost_crystal(cv); break;
     }
 }
 

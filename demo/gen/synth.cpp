@@ -375,36 +375,16 @@ Pcm synth_effect(const Params& p) {
     Rng rng(0xeff3c7 + p.variant * 7919 + (uint64_t)(p.a * 131));
     double len = 1.0;
     switch (p.variant) {
-    case EFFECT_MENU:
-        len = 0.5;
-        break;
-    case EFFECT_MAGIC:
-        len = 1.6;
-        break;
-    case EFFECT_DIALOG:
-        len = 0.9;
-        break;
-    case EFFECT_HINT:
-        len = 1.6;
-        break;
-    case EFFECT_SKIP:
-        len = 1.0;
-        break;
-    case EFFECT_FREEZE:
-        len = 1.8;
-        break;
-    case EFFECT_PAPER:
-        len = 0.55;
-        break;
-    case EFFECT_HINT_CLICK:
-        len = 0.7;
-        break;
-    case EFFECT_FIND_LAST:
-        len = 2.2;
-        break;
-    case EFFECT_FIND:
-        len = 1.0;
-        break;
+    case EFFECT_MENU: len = 0.5; break;
+    case EFFECT_MAGIC: len = 1.6; break;
+    case EFFECT_DIALOG: len = 0.9; break;
+    case EFFECT_HINT: len = 1.6; break;
+    case EFFECT_SKIP: len = 1.0; break;
+    case EFFECT_FREEZE: len = 1.8; break;
+    case EFFECT_PAPER: len = 0.55; break;
+    case EFFECT_HINT_CLICK: len = 0.7; break;
+    case EFFECT_FIND_LAST: len = 2.2; break;
+    case EFFECT_FIND: len = 1.0; break;
     }
     Mix m((size_t)(len * RATE));
     switch (p.variant) {
@@ -445,9 +425,7 @@ Pcm synth_effect(const Params& p) {
         }
         noise(m, rng, 0, 1.4, shape_swell, 6000, 2500, 0.4, 0.12, 0);
         break;
-    case EFFECT_PAPER:
-        noise(m, rng, 0, 0.5, shape_rustle, 2500, 4500, 0.9, 0.9, 0.1);
-        break;
+    case EFFECT_PAPER: noise(m, rng, 0, 0.5, shape_rustle, 2500, 4500, 0.9, 0.9, 0.1); break;
     case EFFECT_HINT_CLICK:
         bell_note(m, 0, 88, 0.4, 0, 0.25, 3.5, 2.0);
         bell_note(m, 0.002, 100, 0.08, 0, 0.1, 2.0, 1.0);

@@ -27,9 +27,12 @@ unsigned parse_mods(const std::string& text) {
     std::stringstream parts(text);
     std::string part;
     while (std::getline(parts, part, '+')) {
-        if (part == "alt") mods |= KMOD_LALT;
-        else if (part == "ctrl") mods |= KMOD_LCTRL;
-        else if (part == "shift") mods |= KMOD_LSHIFT;
+        if (part == "alt")
+            mods |= KMOD_LALT;
+        else if (part == "ctrl")
+            mods |= KMOD_LCTRL;
+        else if (part == "shift")
+            mods |= KMOD_LSHIFT;
     }
     return mods;
 }
@@ -112,7 +115,9 @@ void autopilot_init() {
     g.loaded = true;
 }
 
-bool autopilot_active() { return g.loaded; }
+bool autopilot_active() {
+    return g.loaded;
+}
 
 void autopilot_update(unsigned elapsed_ms) {
     while (g.next < g.steps.size() && g.steps[g.next].at_ms <= elapsed_ms) {
@@ -146,9 +151,10 @@ void autopilot_capture(int width, int height) {
     if (g.shots.empty()) return;
     std::vector<uint8_t> rgba = gl_backend_read_frame(width, height);
     // The frame's alpha is whatever blending left; a screenshot is opaque.
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     for (const std::string& path : g.shots) {
         if (!surface || IMG_SavePNG(surface, path.c_str()) != 0)
             std::fprintf(stderr, "ERROR: autopilot: cannot write %s.\n", path.c_str());

@@ -5,7 +5,7 @@
 [[noreturn]] void check_failed(const char* function, const char* module, const char* expression);
 
 // ENGINE_CHECK(expression, "function", "module")
-#define ENGINE_CHECK(expr, function, module)                                                              \
-    do {                                                                                                  \
-        if (!(expr)) check_failed(function, module, #expr);                                               \
+#define ENGINE_CHECK(expr, function, module)                                                                 \
+    do {                                                                                                     \
+        if (!(expr)) check_failed(function, module, #expr);                                                  \
     } while (0)

@@ -28,8 +28,16 @@ void cursor_draw(Scene* scene) {
     if (!texture_use(picture)) return;
     const float f = cursor_pulse(scene->cursor_kind, scene->draw_ticks);
     const float x = scene->mouse_x, y = scene->mouse_y, h = 64 * f;
-    gl_backend_draw({picture->gl_name, 1, BLEND_NORMAL, 1, 1, 1, 1,
-                     {{x - h, y + h, 10, 0, 0}, {x + h, y + h, 10, 1, 0}, {x + h, y - h, 10, 1, 1},
+    gl_backend_draw({picture->gl_name,
+                     1,
+                     BLEND_NORMAL,
+                     1,
+                     1,
+                     1,
+                     1,
+                     {{x - h, y + h, 10, 0, 0},
+                      {x + h, y + h, 10, 1, 0},
+                      {x + h, y - h, 10, 1, 1},
                       {x - h, y - h, 10, 0, 1}}});
     gl_backend_flush();
 }

@@ -145,7 +145,9 @@ Display* display_init(int fullscreen) {
     return g_display.get();
 }
 
-Display* display_get() { return g_display.get(); }
+Display* display_get() {
+    return g_display.get();
+}
 
 void display_set_caption(Display* d, const char* text) {
     d->caption = text;
@@ -192,7 +194,9 @@ void display_toggle(Display* d) {
         display_set_windowed(d);
 }
 
-void gl_init() { gl_backend_init_state(); }
+void gl_init() {
+    gl_backend_init_state();
+}
 
 void display_swap(Display* d) {
     gl_backend_flush();

@@ -14,18 +14,18 @@ struct Viewport {
 };
 
 struct Display {
-    uint16_t width = 0, height = 0;                     // current window or screen size in pixels
-    uint16_t desktop_width = 0, desktop_height = 0;     // the desktop when the program started
-    uint16_t windowed_width = 0, windowed_height = 0;   // the window size of windowed mode
-    uint16_t view_width = 0, view_height = 0;           // the 4:3 picture inside the current mode
-    uint8_t bits_per_pixel = 0;                         // the desktop's colour depth
-    float desktop_aspect = 0;                           // desktop width / height
-    int fullscreen = 0;                                 // 1 in full-screen mode
-    int windowed_class = 0;                             // 4, 3 or 0 (no windowed mode)
-    std::string caption;                                // the window caption
-    Viewport viewport;                                  // the GL viewport in force
-    SDL_Window* window = nullptr;                       // the window
-    void* gl_context = nullptr;                         // its OpenGL context
+    uint16_t width = 0, height = 0;                   // current window or screen size in pixels
+    uint16_t desktop_width = 0, desktop_height = 0;   // the desktop when the program started
+    uint16_t windowed_width = 0, windowed_height = 0; // the window size of windowed mode
+    uint16_t view_width = 0, view_height = 0;         // the 4:3 picture inside the current mode
+    uint8_t bits_per_pixel = 0;                       // the desktop's colour depth
+    float desktop_aspect = 0;                         // desktop width / height
+    int fullscreen = 0;                               // 1 in full-screen mode
+    int windowed_class = 0;                           // 4, 3 or 0 (no windowed mode)
+    std::string caption;                              // the window caption
+    Viewport viewport;                                // the GL viewport in force
+    SDL_Window* window = nullptr;                     // the window
+    void* gl_context = nullptr;                       // its OpenGL context
 };
 
 // Windowed class and size for a desktop: 4 (1024 x 768) for at least 1280 x 854,

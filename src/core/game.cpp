@@ -24,17 +24,21 @@
 
 namespace {
 struct Game {
-    Relaxed<int> state{STATE_NONE};   // the current GameState; main thread and script threads
-    Relaxed<float> state_timer{0};    // seconds in a timed state; reset on entering them
-    Relaxed<int> quit_requested{0};   // ends the loop after this frame
+    Relaxed<int> state{STATE_NONE}; // the current GameState; main thread and script threads
+    Relaxed<float> state_timer{0};  // seconds in a timed state; reset on entering them
+    Relaxed<int> quit_requested{0}; // ends the loop after this frame
     std::string start_location = "locations/01_girls_bedroom/game_intro"; // main thread
-    uint32_t loop_start_ms = 0;       // SDL ticks when the loop began (autopilot clock)
+    uint32_t loop_start_ms = 0; // SDL ticks when the loop began (autopilot clock)
 } g;
 
 const char* const FONT_PATH = "share/frostwick/fonts/ubuntu-b.ttf";
 
-bool alt_held(unsigned mod) { return mod & (KMOD_LALT | KMOD_RALT); }
-bool ctrl_held(unsigned mod) { return mod & (KMOD_LCTRL | KMOD_RCTRL); }
+bool alt_held(unsigned mod) {
+    return mod & (KMOD_LALT | KMOD_RALT);
+}
+bool ctrl_held(unsigned mod) {
+    return mod & (KMOD_LCTRL | KMOD_RCTRL);
+}
 
 void leave_state(int state) {
     MenuQuads& menu = menu_quads();
@@ -134,8 +138,12 @@ bool window_has_mouse() {
 }
 } // namespace
 
-const std::string& game_start_location() { return g.start_location; }
-void game_set_start_location(const std::string& name) { g.start_location = name; }
+const std::string& game_start_location() {
+    return g.start_location;
+}
+void game_set_start_location(const std::string& name) {
+    g.start_location = name;
+}
 
 void game_set_state(int state) {
     if (state == g.state) return;
@@ -144,10 +152,18 @@ void game_set_state(int state) {
     enter_state(state);
 }
 
-int game_get_state() { return g.state; }
-void game_request_quit() { g.quit_requested = 1; }
-bool game_quit_requested() { return g.quit_requested != 0; }
-float game_state_timer() { return g.state_timer; }
+int game_get_state() {
+    return g.state;
+}
+void game_request_quit() {
+    g.quit_requested = 1;
+}
+bool game_quit_requested() {
+    return g.quit_requested != 0;
+}
+float game_state_timer() {
+    return g.state_timer;
+}
 
 void game_setup() {
     TextureCache* textures = textures_new();
@@ -246,7 +262,9 @@ void on_mouse_down(float x, float y) {
     skip_timed_state();
 }
 
-void on_mouse_move(float x, float y) { (void)x, (void)y; }
+void on_mouse_move(float x, float y) {
+    (void)x, (void)y;
+}
 
 void game_frame() {
     Scene* scene = scene_get();
@@ -258,7 +276,8 @@ void game_frame() {
     autopilot_update(SDL_GetTicks() - g.loop_start_ms);
     bool pressed_this_frame = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) game_dispatch_event(event, &pressed_this_frame);
+    while (SDL_PollEvent(&event))
+        game_dispatch_event(event, &pressed_this_frame);
 
     media_update_video_texture();
     scene_draw(scene);

@@ -33,7 +33,9 @@ void menu_build() {
     quad_hide(g.credits);
 }
 
-MenuQuads& menu_quads() { return g; }
+MenuQuads& menu_quads() {
+    return g;
+}
 
 void menu_start_credits() {
     Texture* picture = g.credits->texture;

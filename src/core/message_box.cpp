@@ -16,8 +16,8 @@ bool boxes_disabled() {
 } // namespace
 
 void message_box_show(const std::string& text) {
-    if (!boxes_disabled() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Message", text.c_str(),
-                                                      nullptr) == 0)
+    if (!boxes_disabled() &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Message", text.c_str(), nullptr) == 0)
         return;
     std::fprintf(stderr, "Message: %s\n", text.c_str());
     std::fflush(stderr);

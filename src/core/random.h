@@ -8,8 +8,14 @@
 #include <cstdlib>
 
 // rand() in 0..32767.
-inline int random_15() { return std::rand() & 0x7FFF; }
+inline int random_15() {
+    return std::rand() & 0x7FFF;
+}
 // a + rand() × ((b − a) / 32767.0): a random float in [a, b].
-inline float random_float(float a, float b) { return static_cast<float>(a + random_15() * ((b - a) / 32767.0)); }
+inline float random_float(float a, float b) {
+    return static_cast<float>(a + random_15() * ((b - a) / 32767.0));
+}
 // rand() / 32767.0: a random float in [0, 1].
-inline float random_unit() { return static_cast<float>(random_15() / 32767.0); }
+inline float random_unit() {
+    return static_cast<float>(random_15() / 32767.0);
+}

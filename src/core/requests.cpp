@@ -13,23 +13,25 @@
 
 namespace {
 struct TextRequest {
-    Texture** destination;   // where the main thread stores the texture
-    std::string text;        // owned copy of the text
+    Texture** destination;    // where the main thread stores the texture
+    std::string text;         // owned copy of the text
     std::atomic<int> done{0}; // 1 once the main thread stored the result
 };
 
 struct Requests {
-    std::mutex lock;                      // the request lock: guards queue
-    std::list<TextRequest*> queue;        // pending requests; each lives on its requester's stack
-    std::atomic<bool> main_known{false};  // main_thread has been recorded
-    std::thread::id main_thread;          // written before main_known is set
+    std::mutex lock;                     // the request lock: guards queue
+    std::list<TextRequest*> queue;       // pending requests; each lives on its requester's stack
+    std::atomic<bool> main_known{false}; // main_thread has been recorded
+    std::thread::id main_thread;         // written before main_known is set
 } g;
 
 constexpr int POLL_MS = 10;
 constexpr int POLL_TRIES = 100;
 } // namespace
 
-void requests_init() { requests_record_main_thread(); }
+void requests_init() {
+    requests_record_main_thread();
+}
 
 void requests_record_main_thread() {
     g.main_thread = std::this_thread::get_id();
@@ -62,7 +64,8 @@ void requests_serve_text() {
     std::lock_guard<std::mutex> hold(g.lock);
     for (TextRequest* request : g.queue) {
         if (request->done.load(std::memory_order_relaxed)) continue;
-        *request->destination = textures_gizmo_get_text(textures_cache(), request->text.c_str(), TEXT_CENTRED);
+        *request->destination =
+            textures_gizmo_get_text(textures_cache(), request->text.c_str(), TEXT_CENTRED);
         request->done.store(1, std::memory_order_release);
     }
 }

@@ -182,8 +182,7 @@ gboolean on_bus_message(GstBus*, GstMessage* message, gpointer tag) {
         if (error) g_error_free(error);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return TRUE;
 }

@@ -115,7 +115,9 @@ void apply_effect(Quad* q, int kind, double t, double dt, float mouse_x, float m
     case QUAD_ANIM_FADE_IN: q->alpha = static_cast<float>(t); break;
     case QUAD_ANIM_FADE_OUT: q->alpha = static_cast<float>(1 - t); break;
     case QUAD_ANIM_LOGO: apply_logo(q, t); break;
-    case QUAD_ANIM_PULSE: q->alpha = static_cast<float>(q->p1 + (q->p2 - q->p1) * (std::cos(2 * PI * t) + 1) * 0.5); break;
+    case QUAD_ANIM_PULSE:
+        q->alpha = static_cast<float>(q->p1 + (q->p2 - q->p1) * (std::cos(2 * PI * t) + 1) * 0.5);
+        break;
     case QUAD_ANIM_ROTATE: q->rotation = static_cast<float>(q->p1 + (q->p2 - q->p1) * t); break;
     case QUAD_ANIM_SWAY: {
         double f = (std::sin(2 * PI * t) + 1) * 0.5;
@@ -140,7 +142,9 @@ void apply_effect(Quad* q, int kind, double t, double dt, float mouse_x, float m
 }
 } // namespace
 
-void quad_anim_stop(Quad* q) { q->anim = QUAD_ANIM_NONE; }
+void quad_anim_stop(Quad* q) {
+    q->anim = QUAD_ANIM_NONE;
+}
 
 void quad_anim_move(Quad* q, float angle, float speed, float duration) {
     remember_start(q);
@@ -168,7 +172,9 @@ void quad_anim_fade_out(Quad* q, float duration) {
     begin(q, QUAD_ANIM_FADE_OUT, duration);
 }
 
-void quad_anim_logo(Quad* q, float duration) { begin(q, QUAD_ANIM_LOGO, duration); }
+void quad_anim_logo(Quad* q, float duration) {
+    begin(q, QUAD_ANIM_LOGO, duration);
+}
 
 void quad_anim_pulse(Quad* q, float low, float high, float period) {
     q->p1 = low;

@@ -14,14 +14,14 @@ struct Vertex {
 };
 
 struct Backend {
-    bool headless = false;              // no GL at all; set once before use
-    unsigned next_fake_name = 1;        // texture names of the headless variant
-    std::vector<Vertex> batch;          // quads waiting for one draw call
-    unsigned bound_texture = 0;         // texture of the batch
-    int bound_wrap = -1;                // wrap mode of the batch
-    int blend = -1;                     // blend function in force (-1: unknown)
-    std::vector<DrawItem> recorded;     // headless: items drawn since the last clear
-    unsigned long batches = 0;          // draw calls made
+    bool headless = false;          // no GL at all; set once before use
+    unsigned next_fake_name = 1;    // texture names of the headless variant
+    std::vector<Vertex> batch;      // quads waiting for one draw call
+    unsigned bound_texture = 0;     // texture of the batch
+    int bound_wrap = -1;            // wrap mode of the batch
+    int blend = -1;                 // blend function in force (-1: unknown)
+    std::vector<DrawItem> recorded; // headless: items drawn since the last clear
+    unsigned long batches = 0;      // draw calls made
 } g;
 
 void apply_wrap(int wrap) {
@@ -53,8 +53,12 @@ void specify_texture(unsigned name, GLint internal_format, const uint8_t* rgba, 
 }
 } // namespace
 
-void gl_backend_set_headless(bool headless) { g.headless = headless; }
-bool gl_backend_is_headless() { return g.headless; }
+void gl_backend_set_headless(bool headless) {
+    g.headless = headless;
+}
+bool gl_backend_is_headless() {
+    return g.headless;
+}
 
 void gl_backend_init_state() {
     g.bound_texture = 0;
@@ -118,13 +122,15 @@ void gl_backend_delete_texture(unsigned name) {
 void gl_backend_draw(const DrawItem& item) {
     if (g.headless) {
         g.recorded.push_back(item);
-        if (item.texture != g.bound_texture || item.blend != g.blend || item.wrap != g.bound_wrap) g.batches++;
+        if (item.texture != g.bound_texture || item.blend != g.blend || item.wrap != g.bound_wrap)
+            g.batches++;
         g.bound_texture = item.texture;
         g.bound_wrap = item.wrap;
         if (item.blend == BLEND_NORMAL || item.blend == BLEND_ADDITIVE) g.blend = item.blend;
         return;
     }
-    bool blend_changes = (item.blend == BLEND_NORMAL || item.blend == BLEND_ADDITIVE) && item.blend != g.blend;
+    bool blend_changes =
+        (item.blend == BLEND_NORMAL || item.blend == BLEND_ADDITIVE) && item.blend != g.blend;
     if (item.texture != g.bound_texture || item.wrap != g.bound_wrap || blend_changes) {
         gl_backend_flush();
         if (item.texture != g.bound_texture || item.wrap != g.bound_wrap) {
@@ -178,6 +184,12 @@ std::vector<uint8_t> gl_backend_read_frame(int width, int height) {
     return rows;
 }
 
-const std::vector<DrawItem>& gl_backend_recorded() { return g.recorded; }
-void gl_backend_clear_recorded() { g.recorded.clear(); }
-unsigned long gl_backend_batches_drawn() { return g.batches; }
+const std::vector<DrawItem>& gl_backend_recorded() {
+    return g.recorded;
+}
+void gl_backend_clear_recorded() {
+    g.recorded.clear();
+}
+unsigned long gl_backend_batches_drawn() {
+    return g.batches;
+}

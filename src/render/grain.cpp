@@ -1,6 +1,6 @@
 // Film grain: the noise tiles, the overlay quad, its changer thread and the switches.
-#include "core/random.h"
 #include "render/grain.h"
+#include "core/random.h"
 
 #include "core/check.h"
 #include "core/relaxed.h"

@@ -163,7 +163,8 @@ std::chrono::microseconds particle_system_emission_turn(ParticleSystem* s) {
     if (min >= TICK_SECONDS) {
         particle_system_emit(s);
         // Never below one tick (an interval range given backwards would spin).
-        const double seconds = std::clamp<double>(random_float(min, max), TICK_SECONDS, LONGEST_SLEEP_SECONDS);
+        const double seconds =
+            std::clamp<double>(random_float(min, max), TICK_SECONDS, LONGEST_SLEEP_SECONDS);
         return std::chrono::microseconds(static_cast<long long>(seconds * 1000000.0));
     }
     // Short intervals come in bursts, so the thread wakes at most 25 times a

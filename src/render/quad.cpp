@@ -11,9 +11,13 @@ namespace {
 constexpr double DEG_TO_RAD = 0.017453293;
 }
 
-std::unique_ptr<Quad> quad_new() { return std::make_unique<Quad>(); }
+std::unique_ptr<Quad> quad_new() {
+    return std::make_unique<Quad>();
+}
 
-void quad_set_texture(Quad* quad, Texture* texture) { quad->texture = texture; }
+void quad_set_texture(Quad* quad, Texture* texture) {
+    quad->texture = texture;
+}
 
 void quad_set_size(Quad* quad, float width, float height) {
     quad->width = width;
@@ -25,7 +29,9 @@ void quad_set_position(Quad* quad, float x, float y) {
     quad->y = y;
 }
 
-void quad_set_depth(Quad* quad, float depth) { quad->depth = depth; }
+void quad_set_depth(Quad* quad, float depth) {
+    quad->depth = depth;
+}
 
 void quad_set_texcoords(Quad* quad, float u_left, float v_top, float u_right, float v_bottom) {
     quad->u_left = u_left;
@@ -45,9 +51,13 @@ void quad_show(Quad* quad) {
     quad->hidden = 0;
 }
 
-void quad_hide(Quad* quad) { quad->hidden = 1; }
+void quad_hide(Quad* quad) {
+    quad->hidden = 1;
+}
 
-bool quad_is_hidden(const Quad* quad) { return quad->hidden != 0; }
+bool quad_is_hidden(const Quad* quad) {
+    return quad->hidden != 0;
+}
 
 int quad_hit(const Quad* quad, float x, float y) {
     float dx = x - quad->x, dy = y - quad->y;
@@ -81,8 +91,14 @@ void quad_draw(Quad* quad, float dt, float mouse_x, float mouse_y) {
         float px = cx * sx, py = cy * sy;
         return DrawVertex{x + px * c - py * s, y + px * s + py * c, z, u, v};
     };
-    DrawItem item{texture->gl_name, texture->wrap, quad->blend, quad->r, quad->g, quad->b, quad->alpha,
-                  {corner(-hw, hh, ul, vt), corner(hw, hh, ur, vt), corner(hw, -hh, ur, vb),
-                   corner(-hw, -hh, ul, vb)}};
+    DrawItem item{
+        texture->gl_name,
+        texture->wrap,
+        quad->blend,
+        quad->r,
+        quad->g,
+        quad->b,
+        quad->alpha,
+        {corner(-hw, hh, ul, vt), corner(hw, hh, ur, vt), corner(hw, -hh, ur, vb), corner(-hw, -hh, ul, vb)}};
     gl_backend_draw(item);
 }

@@ -25,21 +25,21 @@ struct Quad {
     Relaxed<float> x{0}, y{0};       // centre
     Relaxed<float> width{0}, height{0};
     Relaxed<float> u_left{0}, v_top{0}, u_right{1}, v_bottom{1}; // texture window
-    Relaxed<float> depth{0};         // z; larger is nearer
-    Relaxed<float> r{1}, g{1}, b{1}; // colour multiplied into the texture
-    Relaxed<int> blend{0};           // 0 normal alpha, 1 additive
-    Relaxed<float> rotation{0};      // degrees, counter-clockwise
+    Relaxed<float> depth{0};                                     // z; larger is nearer
+    Relaxed<float> r{1}, g{1}, b{1};                             // colour multiplied into the texture
+    Relaxed<int> blend{0};                                       // 0 normal alpha, 1 additive
+    Relaxed<float> rotation{0};                                  // degrees, counter-clockwise
     Relaxed<float> scale_x{1}, scale_y{1};
     Relaxed<float> alpha{1};
-    Relaxed<int> anim{0};            // animation kind, 0 none
-    Relaxed<int> loop{0};            // 1: the animation restarts when it ends
-    Relaxed<int> hidden{0};          // 1: not drawn, animation frozen
-    Relaxed<int> skipped{0};         // the Scene node's own switch: 1 = not drawn
-    Relaxed<float> progress{0};      // 0..1 within the cycle
+    Relaxed<int> anim{0};       // animation kind, 0 none
+    Relaxed<int> loop{0};       // 1: the animation restarts when it ends
+    Relaxed<int> hidden{0};     // 1: not drawn, animation frozen
+    Relaxed<int> skipped{0};    // the Scene node's own switch: 1 = not drawn
+    Relaxed<float> progress{0}; // 0..1 within the cycle
     Relaxed<float> start_x{0}, start_y{0};
-    Relaxed<float> duration{0};      // seconds per cycle
+    Relaxed<float> duration{0}; // seconds per cycle
     Relaxed<float> p1{0}, p2{0}, p3{0};
-    Relaxed<Texture*> texture{nullptr}; // not owned; none is never drawn
+    Relaxed<Texture*> texture{nullptr};                        // not owned; none is never drawn
     std::atomic<std::shared_ptr<const QuadCallback>> callback; // end-of-cycle action, or none
 };
 

@@ -20,7 +20,7 @@ struct CursorPicture {
     const char* name;
 };
 constexpr CursorPicture CURSOR_PICTURES[10] = {
-    {0, "regular"},    {1, "magnifier"},  {2, "hand"}, {4, "arrow_up"}, {6, "arrow_down"},
+    {0, "regular"},     {1, "magnifier"},  {2, "hand"}, {4, "arrow_up"}, {6, "arrow_down"},
     {3, "arrow_right"}, {5, "arrow_left"}, {7, "eye"},  {8, "dialog"},   {9, "frozen"},
 };
 
@@ -36,7 +36,8 @@ void load_cursor_pictures(Scene* scene) {
 }
 
 float node_depth(const SceneNode& node) {
-    return node.kind == NODE_QUAD ? static_cast<float>(node.quad->depth) : static_cast<float>(node.system->depth);
+    return node.kind == NODE_QUAD ? static_cast<float>(node.quad->depth)
+                                  : static_cast<float>(node.system->depth);
 }
 
 const void* node_object(const SceneNode& node) {
@@ -53,7 +54,9 @@ Scene* scene_new(TextureCache* textures, int custom_cursor) {
     return g_scene.get();
 }
 
-Scene* scene_get() { return g_scene.get(); }
+Scene* scene_get() {
+    return g_scene.get();
+}
 
 void scene_free(Scene* scene) {
     if (!scene || scene != g_scene.get()) return;
@@ -62,14 +65,15 @@ void scene_free(Scene* scene) {
         std::lock_guard<std::mutex> hold(scene->list_lock);
         nodes.swap(scene->nodes);
     }
-    for (SceneNode& node : nodes) particle_system_free(std::move(node.system));
+    for (SceneNode& node : nodes)
+        particle_system_free(std::move(node.system));
     g_scene.reset();
 }
 
 namespace {
 // Appends a node for the object, with its depth as sort key, under the list lock.
-template <typename T> T* append_node(Scene* scene, std::unique_ptr<T> object, int kind,
-                                     std::unique_ptr<T> SceneNode::*slot) {
+template <typename T>
+T* append_node(Scene* scene, std::unique_ptr<T> object, int kind, std::unique_ptr<T> SceneNode::*slot) {
     T* added = object.get();
     std::lock_guard<std::mutex> hold(scene->list_lock);
     SceneNode& node = scene->nodes.emplace_back();
@@ -101,7 +105,8 @@ void scene_remove_node(Scene* scene, const void* object) {
         }
     }
     // Out of the list, so no draw can reach it: stop and join its thread outside the lock.
-    for (SceneNode& node : removed) particle_system_free(std::move(node.system));
+    for (SceneNode& node : removed)
+        particle_system_free(std::move(node.system));
 }
 
 void scene_set_node_visible(Scene*, Quad* quad, bool visible) {
@@ -119,14 +124,17 @@ int scene_compare_depth(float a, float b) {
 
 void scene_sort(Scene* scene) {
     std::lock_guard<std::mutex> hold(scene->list_lock);
-    for (SceneNode& node : scene->nodes) node.sort_key = node_depth(node);
+    for (SceneNode& node : scene->nodes)
+        node.sort_key = node_depth(node);
     // std::list::sort is a stable merge sort: depths closer than 0.01 keep their order.
     scene->nodes.sort([](const SceneNode& a, const SceneNode& b) {
         return scene_compare_depth(a.sort_key, b.sort_key) < 0;
     });
 }
 
-void scene_set_cursor(Scene* scene, int kind) { scene->cursor_kind = kind; }
+void scene_set_cursor(Scene* scene, int kind) {
+    scene->cursor_kind = kind;
+}
 
 void scene_draw(Scene* scene) {
     uint32_t now = SDL_GetTicks();

@@ -22,28 +22,28 @@ struct TextureCache;
 enum SceneNodeKind : int { NODE_QUAD = 1, NODE_PARTICLES = 2 };
 
 struct SceneNode {
-    float sort_key = 0;                        // the object's depth at the last add or sort
-    int kind = 0;                              // NODE_QUAD or NODE_PARTICLES
-    std::unique_ptr<Quad> quad;                // the quad (kind 1); the node owns it
-    std::unique_ptr<ParticleSystem> system;    // the system (kind 2); the node owns it
+    float sort_key = 0;                     // the object's depth at the last add or sort
+    int kind = 0;                           // NODE_QUAD or NODE_PARTICLES
+    std::unique_ptr<Quad> quad;             // the quad (kind 1); the node owns it
+    std::unique_ptr<ParticleSystem> system; // the system (kind 2); the node owns it
 };
 
 struct Scene {
-    TextureCache* textures = nullptr;          // where the cursor pictures come from
-    std::mutex list_lock;                      // scene_list_lock: guards nodes
-    std::mutex draw_lock;                      // scene_draw_lock: held for a whole frame's drawing
-    std::list<SceneNode> nodes;                // the draw list
-    Relaxed<float> frame_time{0};              // seconds the previous frame took
-    Relaxed<float> mouse_x{0}, mouse_y{0};     // pointer in virtual units
-    Relaxed<int> cursor_kind{0};               // 0..9
-    Relaxed<uint32_t> last_ticks{0};           // SDL ticks at the previous draw
-    Relaxed<uint32_t> draw_ticks{0};           // SDL ticks of this frame's draw (cursor pulse)
-    Relaxed<int> button_held{0};               // a mouse button is down
-    Relaxed<int> custom_cursor{0};             // the game draws its own cursor
-    Relaxed<int> has_mouse_focus{1};           // the window has the mouse
+    TextureCache* textures = nullptr;           // where the cursor pictures come from
+    std::mutex list_lock;                       // scene_list_lock: guards nodes
+    std::mutex draw_lock;                       // scene_draw_lock: held for a whole frame's drawing
+    std::list<SceneNode> nodes;                 // the draw list
+    Relaxed<float> frame_time{0};               // seconds the previous frame took
+    Relaxed<float> mouse_x{0}, mouse_y{0};      // pointer in virtual units
+    Relaxed<int> cursor_kind{0};                // 0..9
+    Relaxed<uint32_t> last_ticks{0};            // SDL ticks at the previous draw
+    Relaxed<uint32_t> draw_ticks{0};            // SDL ticks of this frame's draw (cursor pulse)
+    Relaxed<int> button_held{0};                // a mouse button is down
+    Relaxed<int> custom_cursor{0};              // the game draws its own cursor
+    Relaxed<int> has_mouse_focus{1};            // the window has the mouse
     Relaxed<Texture*> cursor_override{nullptr}; // drawn instead of the cursor picture
-    Texture* cursor_pictures[10] = {};         // one per kind; set once at creation
-    Texture* pressed_cursor_pictures[10] = {}; // shown while a button is held
+    Texture* cursor_pictures[10] = {};          // one per kind; set once at creation
+    Texture* pressed_cursor_pictures[10] = {};  // shown while a button is held
 };
 
 // Makes the one Scene; with the custom-cursor flag the twenty cursor pictures

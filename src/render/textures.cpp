@@ -21,15 +21,15 @@
 namespace {
 // A picture decoded off the main thread, waiting for its upload.
 struct UploadRequest {
-    Texture* texture; // the cached texture to upload; it stays in the table meanwhile
+    Texture* texture;  // the cached texture to upload; it stays in the table meanwhile
     bool done = false; // set by the main thread after the upload; guarded by Uploads::lock
 };
 
 struct Uploads {
-    std::mutex lock;                       // guards list and done flags
-    std::condition_variable served;        // woken after every serve
-    std::list<UploadRequest*> list;        // waiting requests; each lives on its loader's stack
-    bool closing = false;                  // the cache is being freed: waiters give up
+    std::mutex lock;                // guards list and done flags
+    std::condition_variable served; // woken after every serve
+    std::list<UploadRequest*> list; // waiting requests; each lives on its loader's stack
+    bool closing = false;           // the cache is being freed: waiters give up
 };
 
 struct TextureModule {
@@ -64,7 +64,8 @@ void upload_via_main_thread(Texture* texture) {
 
 bool folder_contains(const std::string& folder, const std::string& key) {
     std::string base = folder;
-    while (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    while (!base.empty() && (base.back() == '/' || base.back() == '\\'))
+        base.pop_back();
     if (key.size() <= base.size()) return false;
     if (strncasecmp(key.c_str(), base.c_str(), base.size()) != 0) return false;
     char separator = key[base.size()];
@@ -82,7 +83,9 @@ TextureCache* textures_new() {
     return g.cache.get();
 }
 
-TextureCache* textures_cache() { return g.cache.get(); }
+TextureCache* textures_cache() {
+    return g.cache.get();
+}
 
 void textures_free(TextureCache* cache) {
     if (!cache || cache != g.cache.get()) return;
@@ -93,7 +96,8 @@ void textures_free(TextureCache* cache) {
     g.uploads.served.notify_all();
     {
         std::lock_guard<std::mutex> hold(cache->table_lock);
-        for (auto& [key, texture] : cache->textures) gl_backend_delete_texture(texture->gl_name);
+        for (auto& [key, texture] : cache->textures)
+            gl_backend_delete_texture(texture->gl_name);
         cache->textures.clear();
     }
     {
@@ -117,7 +121,8 @@ bool textures_decode(const std::string& path, std::vector<uint8_t>& rgba, int& w
     rgba.resize(row * height);
     SDL_LockSurface(converted);
     for (int y = 0; y < height; ++y)
-        std::memcpy(&rgba[y * row], static_cast<const uint8_t*>(converted->pixels) + y * converted->pitch, row);
+        std::memcpy(&rgba[y * row], static_cast<const uint8_t*>(converted->pixels) + y * converted->pitch,
+                    row);
     SDL_UnlockSurface(converted);
     SDL_FreeSurface(converted);
     return width > 0 && height > 0 && width <= 65535 && height <= 65535;
@@ -130,9 +135,13 @@ Texture* textures_find(TextureCache* cache, const std::string& key) {
     return it == cache->textures.end() ? nullptr : it->second.get();
 }
 
-Texture* textures_get(TextureCache* cache, const std::string& path) { return textures_get_ex(cache, path, false); }
+Texture* textures_get(TextureCache* cache, const std::string& path) {
+    return textures_get_ex(cache, path, false);
+}
 
-void textures_set_missing_handler(TextureMissingHandler handler) { g.missing_handler = handler; }
+void textures_set_missing_handler(TextureMissingHandler handler) {
+    g.missing_handler = handler;
+}
 
 Texture* textures_get_ex(TextureCache* cache, const std::string& path, bool threaded) {
     if (!cache || path.empty()) return nullptr;

@@ -20,21 +20,21 @@
 typedef struct _TTF_Font TTF_Font;
 
 struct Texture {
-    uint16_t width = 0;          // picture width in pixels
-    uint16_t height = 0;         // picture height in pixels
-    std::vector<uint8_t> pixels; // R, G, B, A bytes, rows top first; never changes after load
-    Relaxed<int> loaded{0};      // 1 once the GL texture exists; written by the main thread
+    uint16_t width = 0;           // picture width in pixels
+    uint16_t height = 0;          // picture height in pixels
+    std::vector<uint8_t> pixels;  // R, G, B, A bytes, rows top first; never changes after load
+    Relaxed<int> loaded{0};       // 1 once the GL texture exists; written by the main thread
     Relaxed<unsigned> gl_name{0}; // the GL texture name; written by the main thread
-    Relaxed<int> wrap{0};        // 0 clamp to edge, 1 repeat; any thread may change it
+    Relaxed<int> wrap{0};         // 0 clamp to edge, 1 repeat; any thread may change it
 };
 
 struct TextureCache {
-    std::mutex table_lock;                                           // guards textures
+    std::mutex table_lock;                                              // guards textures
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures; // key → texture, exact case
-    std::mutex font_lock;         // held while the font is closed, reopened or rendered with
-    TTF_Font* font = nullptr;     // the current font or none; guarded by font_lock
-    std::string font_path;        // path of the current font; guarded by font_lock
-    unsigned font_size = 0;       // its size in points (low 8 bits); guarded by font_lock
+    std::mutex font_lock;     // held while the font is closed, reopened or rendered with
+    TTF_Font* font = nullptr; // the current font or none; guarded by font_lock
+    std::string font_path;    // path of the current font; guarded by font_lock
+    unsigned font_size = 0;   // its size in points (low 8 bits); guarded by font_lock
 };
 
 // Creates the cache on the first call and starts the TrueType library; later

@@ -436,20 +436,13 @@ private:
     // ---- properties by kind ---------------------------------------------
     Step property(const std::string& keyword) {
         switch (object_->kind) {
-        case OBJECT_STATIC:
-            return static_property(keyword);
-        case OBJECT_PORTAL:
-            return portal_property(keyword);
-        case OBJECT_ITEM:
-            return item_property(keyword);
-        case OBJECT_PARTICLES:
-            return particles_property(keyword);
-        case OBJECT_PRELOAD:
-            return preload_property(keyword);
-        case OBJECT_FRAMESEQ:
-            return frameseq_property(keyword);
-        default:
-            return Step::GO_ON; // unknown types: skipped up to END
+        case OBJECT_STATIC: return static_property(keyword);
+        case OBJECT_PORTAL: return portal_property(keyword);
+        case OBJECT_ITEM: return item_property(keyword);
+        case OBJECT_PARTICLES: return particles_property(keyword);
+        case OBJECT_PRELOAD: return preload_property(keyword);
+        case OBJECT_FRAMESEQ: return frameseq_property(keyword);
+        default: return Step::GO_ON; // unknown types: skipped up to END
         }
     }
 

@@ -43,32 +43,24 @@ bool opaque_at(const LocationObject& o, float x, float y) {
 
 int portal_cursor(int direction) {
     switch (direction) {
-    case 0:
-        return CURSOR_ARROW_UP;
-    case 1:
-        return CURSOR_ARROW_RIGHT;
-    case 2:
-        return CURSOR_ARROW_LEFT;
-    case 3:
-        return CURSOR_ARROW_DOWN;
-    default:
-        return CURSOR_REGULAR;
+    case 0: return CURSOR_ARROW_UP;
+    case 1: return CURSOR_ARROW_RIGHT;
+    case 2: return CURSOR_ARROW_LEFT;
+    case 3: return CURSOR_ARROW_DOWN;
+    default: return CURSOR_REGULAR;
     }
 }
 
 // The cursor an object's kind asks for; the regular one when it asks for none.
 int kind_cursor(const LocationObject& o) {
     switch (o.kind) {
-    case OBJECT_PORTAL:
-        return portal_cursor(o.direction);
-    case OBJECT_ITEM:
-        return CURSOR_HAND;
+    case OBJECT_PORTAL: return portal_cursor(o.direction);
+    case OBJECT_ITEM: return CURSOR_HAND;
     case OBJECT_STATIC:
         if (o.close_up) return CURSOR_MAGNIFIER;
         if (o.frame_sequence.load()) return CURSOR_HAND;
         return CURSOR_REGULAR;
-    default:
-        return CURSOR_REGULAR;
+    default: return CURSOR_REGULAR;
     }
 }
 
@@ -138,15 +130,12 @@ int location_treat_click(Location* location, float x, float y) {
             if (o->on_click.empty()) return click_static_locked(location, *o);
             handler = o->on_click;
             break;
-        case OBJECT_PORTAL:
-            destination = o->destination;
-            break;
+        case OBJECT_PORTAL: destination = o->destination; break;
         case OBJECT_ITEM:
             quad_anim_fly_to_panel(o->quad, 0);
             quad_hide(o->description);
             return 1;
-        default:
-            return 0;
+        default: return 0;
         }
     }
     // NOTE: the handler and the location change start only after the lock is

@@ -22,7 +22,7 @@ TEST(DisplayClass, WindowedClassFollowsTheDesktop) {
     struct Case {
         int w, h, cls, ww, wh;
     } cases[] = {{1920, 1080, 4, 1024, 768}, {1280, 854, 4, 1024, 768}, {1280, 800, 3, 800, 600},
-                 {1024, 768, 3, 800, 600},   {1023, 768, 0, 0, 0},       {800, 600, 0, 0, 0}};
+                 {1024, 768, 3, 800, 600},   {1023, 768, 0, 0, 0},      {800, 600, 0, 0, 0}};
     for (const Case& c : cases) {
         int ww = -1, wh = -1;
         EXPECT_EQ(display_windowed_class(c.w, c.h, &ww, &wh), c.cls) << c.w << "x" << c.h;

@@ -34,7 +34,8 @@ protected:
     }
     void dispatch_one_frame(std::initializer_list<SDL_Event> events) {
         bool pressed = false;
-        for (const SDL_Event& e : events) game_dispatch_event(e, &pressed);
+        for (const SDL_Event& e : events)
+            game_dispatch_event(e, &pressed);
     }
 };
 } // namespace

@@ -44,7 +44,8 @@ TEST_F(Requests, AnotherThreadIsServedByTheMainLoop) {
         main_request_text(&text, "From a script");
         finished = true;
     });
-    while (requests_pending_text() == 0) std::this_thread::yield();
+    while (requests_pending_text() == 0)
+        std::this_thread::yield();
     requests_serve_text();
     requester.join();
     EXPECT_TRUE(finished);

@@ -35,8 +35,8 @@ Screenshot GameRun::shot(const std::string& name) const {
     s.height = rgba->h;
     s.rgba.resize(static_cast<size_t>(s.width) * s.height * 4);
     for (int y = 0; y < s.height; ++y)
-        std::memcpy(&s.rgba[static_cast<size_t>(y) * s.width * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(s.width) * 4);
+        std::memcpy(&s.rgba[static_cast<size_t>(y) * s.width * 4],
+                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(s.width) * 4);
     SDL_FreeSurface(rgba);
     return s;
 }
@@ -50,8 +50,9 @@ GameRun run_game(const std::string& pilot, bool window_manager, const std::strin
     const std::string game = GLIMMER_GAME_PATH;
     std::string inner = window_manager ? "matchbox-window-manager -use_titlebar no & sleep 0.5; exec " + game
                                        : "exec " + game;
-    std::string command = "GLIMMER_AUTOPILOT='" + run.folder + "/pilot' timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" +
-                          inner + " " + arguments + "' > '" + run.folder + "/log' 2>&1";
+    std::string command = "GLIMMER_AUTOPILOT='" + run.folder +
+                          "/pilot' timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + inner + " " +
+                          arguments + "' > '" + run.folder + "/log' 2>&1";
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream log(run.folder + "/log");

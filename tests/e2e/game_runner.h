@@ -16,9 +16,9 @@ struct Screenshot {
 };
 
 struct GameRun {
-    int status = -1;      // the program's exit status
-    std::string log;      // what it printed
-    std::string folder;   // where its screenshots are
+    int status = -1;    // the program's exit status
+    std::string log;    // what it printed
+    std::string folder; // where its screenshots are
     Screenshot shot(const std::string& name) const;
 };
 

@@ -91,4 +91,6 @@ GstState element_state(GstElement* element) {
 // Under ThreadSanitizer: GLib and GStreamer are not instrumented, so what they
 // do inside themselves (their allocations, their own locking) is not checked;
 // every access the engine makes still is.
-extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1"; }
+extern "C" const char* __tsan_default_options() {
+    return "ignore_noninstrumented_modules=1";
+}

@@ -10,7 +10,8 @@
 namespace {
 // Draws the quad n times with frames of dt seconds (headless: no GL).
 void run_frames(Quad* q, int n, float dt, float mouse_x = 0, float mouse_y = 0) {
-    for (int i = 0; i < n; ++i) quad_draw(q, dt, mouse_x, mouse_y);
+    for (int i = 0; i < n; ++i)
+        quad_draw(q, dt, mouse_x, mouse_y);
 }
 
 class Animation : public ::testing::Test {
@@ -140,16 +141,40 @@ struct EffectCase {
 
 const EffectCase EFFECTS[] = {
     {"move", [](Quad* q) { quad_anim_move(q, 90, 10, 4); }, 0.5f, 0, 5, 1, 0, 1},
-    {"eased move at the middle", [](Quad* q) { quad_anim_move_eased(q, 0, 4, 12, 1); q->progress = 0.25f; },
+    {"eased move at the middle",
+     [](Quad* q) {
+         quad_anim_move_eased(q, 0, 4, 12, 1);
+         q->progress = 0.25f;
+     },
      0.25f, 1, 0, 1, 0, 1},
     {"fade in", [](Quad* q) { quad_anim_fade_in(q, 2); }, 0.5f, 0, 0, 0.25f, 0, 1},
     {"fade out", [](Quad* q) { quad_anim_fade_out(q, 2); }, 0.5f, 0, 0, 0.75f, 0, 1},
-    {"pulse", [](Quad* q) { quad_anim_pulse(q, 0.5f, 1, 2); q->progress = 0; }, 0.5f, 0, 0, 0.75f, 0, 1},
-    {"rotate", [](Quad* q) { q->rotation = 10; quad_anim_rotate(q, 110, 2, 0); }, 0.5f, 0, 0, 1, 35, 1},
+    {"pulse",
+     [](Quad* q) {
+         quad_anim_pulse(q, 0.5f, 1, 2);
+         q->progress = 0;
+     },
+     0.5f, 0, 0, 0.75f, 0, 1},
+    {"rotate",
+     [](Quad* q) {
+         q->rotation = 10;
+         quad_anim_rotate(q, 110, 2, 0);
+     },
+     0.5f, 0, 0, 1, 35, 1},
     {"sway", [](Quad* q) { quad_anim_sway(q, 20, 40, 4); }, 1.0f, 20, 40, 1, 0, 1},
     {"rare blink, dark", [](Quad* q) { quad_anim_blink_rare(q); }, 1.0f, 0, 0, 0, 0, 1},
-    {"rare blink, lit", [](Quad* q) { quad_anim_blink_rare(q); q->progress = 0.95f; }, 0.0625f, 0, 0, 0.5f, 0, 1},
-    {"blink", [](Quad* q) { quad_anim_blink(q); q->progress = 0.4f; }, 0.1f, 0, 0, 1, 0, 1},
+    {"rare blink, lit",
+     [](Quad* q) {
+         quad_anim_blink_rare(q);
+         q->progress = 0.95f;
+     },
+     0.0625f, 0, 0, 0.5f, 0, 1},
+    {"blink",
+     [](Quad* q) {
+         quad_anim_blink(q);
+         q->progress = 0.4f;
+     },
+     0.1f, 0, 0, 1, 0, 1},
     {"follow mouse", [](Quad* q) { quad_anim_follow_mouse(q); }, 0.1f, 300, 200, 1, 0, 1},
     {"move to", [](Quad* q) { quad_anim_move_to(q, 100, 50, 2); }, 0.5f, 25, 12.5f, 1, 0, 1},
     {"move from", [](Quad* q) { quad_anim_move_from(q, 100, 50, 2); }, 0.5f, 75, 37.5f, 1, 0, 1},

@@ -45,7 +45,7 @@ protected:
 
     // A picture of two opaque texels side by side: left and right colour.
     Texture* two_texels(const char* key, Rgb left, Rgb right) {
-        std::vector<uint8_t> px = {uint8_t(left.r), uint8_t(left.g), uint8_t(left.b), 255,
+        std::vector<uint8_t> px = {uint8_t(left.r),  uint8_t(left.g),  uint8_t(left.b),  255,
                                    uint8_t(right.r), uint8_t(right.g), uint8_t(right.b), 255};
         return textures_add_generated(cache, key, px, 2, 1, 0);
     }
@@ -73,7 +73,8 @@ protected:
     }
     void keep_picture_on_failure(const char* name) {
         if (!HasFailure()) return;
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), 1024, 768, 32, 4096, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), 1024, 768, 32, 4096, SDL_PIXELFORMAT_RGBA32);
         std::string path = std::string(name) + "-actual.png";
         IMG_SavePNG(s, path.c_str());
         SDL_FreeSurface(s);
@@ -94,20 +95,20 @@ TEST_F(RenderGl, DepthBlendMirrorAndScroll) {
     Texture* blues = two_texels("blue", blue, blue);
     Texture* white = two_texels("white", Rgb{255, 255, 255}, Rgb{255, 255, 255});
 
-    add(red_green, 200, 600, 200, 100, 1);               // plain window
+    add(red_green, 200, 600, 200, 100, 1); // plain window
     Quad* mirrored = add(red_green, 500, 600, 200, 100, 1);
-    quad_set_texcoords(mirrored, 1, 1, 0, 0);            // mirrored both ways
-    add(blues, 200, 300, 200, 200, 2);                   // near quad drawn first ...
-    add(red_green, 250, 300, 200, 200, 1);               // ... hides the far one drawn later
-    Quad* glow = add(white, 800, 300, 200, 100, 3);      // additive half-red over green
+    quad_set_texcoords(mirrored, 1, 1, 0, 0);       // mirrored both ways
+    add(blues, 200, 300, 200, 200, 2);              // near quad drawn first ...
+    add(red_green, 250, 300, 200, 200, 1);          // ... hides the far one drawn later
+    Quad* glow = add(white, 800, 300, 200, 100, 3); // additive half-red over green
     add(red_green, 800, 300, 200, 200, 2.5f);
     scene_sort(scene);
     glow->blend = BLEND_ADDITIVE;
     quad_set_colour(glow, 0.5f, 0, 0);
-    Quad* wide = add(blues, 1024, 100, 100, 50, 4);      // scrolling: 1536 wide picture
+    Quad* wide = add(blues, 1024, 100, 100, 50, 4); // scrolling: 1536 wide picture
     wide->scroll = 1;
     wide->scroll_width = 1536;
-    scene->mouse_x = 1024;                               // pointer at the right edge: 512 units left
+    scene->mouse_x = 1024; // pointer at the right edge: 512 units left
     draw();
 
     expect_near(at(120, 600), red, "plain left");

@@ -27,7 +27,8 @@ protected:
     }
     std::vector<const Quad*> order() {
         std::vector<const Quad*> quads;
-        for (const SceneNode& node : scene->nodes) quads.push_back(node.quad.get());
+        for (const SceneNode& node : scene->nodes)
+            quads.push_back(node.quad.get());
         return quads;
     }
     Scene* scene = nullptr;
@@ -82,7 +83,8 @@ TEST_F(SceneTest, SkippedAndHiddenQuadsDoNotAdvanceTheirAnimations) {
     Quad* skipped = add(1);
     Quad* hidden = add(2);
     Quad* drawn = add(3);
-    for (Quad* q : {skipped, hidden, drawn}) quad_anim_fade_out(q, 10.0f);
+    for (Quad* q : {skipped, hidden, drawn})
+        quad_anim_fade_out(q, 10.0f);
     scene_set_node_visible(scene, skipped, false);
     quad_hide(hidden);
     scene->last_ticks = SDL_GetTicks() - 100u; // a frame of 0.1 s

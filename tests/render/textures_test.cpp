@@ -65,10 +65,10 @@ TEST_F(TextureCacheTest, SamePathIsOneTextureOtherCaseIsAnother) {
 
 TEST_F(TextureCacheTest, AlphaAtReadsThePixelAndIsZeroOutside) {
     Texture* t = textures_get(cache, path("room1/a.png"));
-    EXPECT_EQ(texture_alpha_at(t, 0, 0), 0);     // transparent half
-    EXPECT_EQ(texture_alpha_at(t, 7, 3), 255);   // opaque half
-    EXPECT_EQ(texture_alpha_at(t, 8, 0), 0);     // x = width
-    EXPECT_EQ(texture_alpha_at(t, 4, 4), 0);     // y = height
+    EXPECT_EQ(texture_alpha_at(t, 0, 0), 0);         // transparent half
+    EXPECT_EQ(texture_alpha_at(t, 7, 3), 255);       // opaque half
+    EXPECT_EQ(texture_alpha_at(t, 8, 0), 0);         // x = width
+    EXPECT_EQ(texture_alpha_at(t, 4, 4), 0);         // y = height
     EXPECT_EQ(texture_alpha_at(t, 0x10005, 0), 255); // coordinates are taken as 16 bits: x 5
     EXPECT_EQ(texture_alpha_at(nullptr, 0, 0), 0);
 }
@@ -91,9 +91,11 @@ TEST_F(TextureCacheTest, ThreadedLoadWaitsForTheMainThreadToUpload) {
     Texture* loaded = nullptr;
     std::thread loader([&] { loaded = textures_get_ex(cache, path("room2/a.png"), true); });
     // The loader decodes, then waits until the main thread serves its upload.
-    while (!textures_find(cache, path("room2/a.png"))) std::this_thread::yield();
+    while (!textures_find(cache, path("room2/a.png")))
+        std::this_thread::yield();
     Texture* pending = textures_find(cache, path("room2/a.png"));
-    while (!pending->loaded) textures_serve_uploads();
+    while (!pending->loaded)
+        textures_serve_uploads();
     loader.join();
     EXPECT_EQ(loaded, pending);
     EXPECT_NE(static_cast<unsigned>(loaded->gl_name), 0u);

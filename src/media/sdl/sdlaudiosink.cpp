@@ -61,20 +61,13 @@ GstStaticPadTemplate sink_template =
 
 SDL_AudioFormat sdl_format_for(GstAudioFormat format) {
     switch (format) {
-    case GST_AUDIO_FORMAT_S8:
-        return AUDIO_S8;
-    case GST_AUDIO_FORMAT_U8:
-        return AUDIO_U8;
-    case GST_AUDIO_FORMAT_S16LE:
-        return AUDIO_S16LSB;
-    case GST_AUDIO_FORMAT_S16BE:
-        return AUDIO_S16MSB;
-    case GST_AUDIO_FORMAT_U16LE:
-        return AUDIO_U16LSB;
-    case GST_AUDIO_FORMAT_U16BE:
-        return AUDIO_U16MSB;
-    default:
-        return 0;
+    case GST_AUDIO_FORMAT_S8: return AUDIO_S8;
+    case GST_AUDIO_FORMAT_U8: return AUDIO_U8;
+    case GST_AUDIO_FORMAT_S16LE: return AUDIO_S16LSB;
+    case GST_AUDIO_FORMAT_S16BE: return AUDIO_S16MSB;
+    case GST_AUDIO_FORMAT_U16LE: return AUDIO_U16LSB;
+    case GST_AUDIO_FORMAT_U16BE: return AUDIO_U16MSB;
+    default: return 0;
     }
 }
 

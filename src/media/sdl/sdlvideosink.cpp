@@ -94,16 +94,11 @@ GstStaticPadTemplate sink_template = GST_STATIC_PAD_TEMPLATE(
 uint32_t overlay_format_for(uint32_t fourcc) {
     switch (fourcc) {
     case GST_MAKE_FOURCC('I', '4', '2', '0'):
-    case GST_MAKE_FOURCC('Y', 'V', '1', '2'):
-        return SDL_PIXELFORMAT_YV12;
-    case GST_MAKE_FOURCC('Y', 'U', 'Y', '2'):
-        return SDL_PIXELFORMAT_YUY2;
-    case GST_MAKE_FOURCC('Y', 'V', 'Y', 'U'):
-        return SDL_PIXELFORMAT_YVYU;
-    case GST_MAKE_FOURCC('U', 'Y', 'V', 'Y'):
-        return SDL_PIXELFORMAT_UYVY;
-    default:
-        return 0;
+    case GST_MAKE_FOURCC('Y', 'V', '1', '2'): return SDL_PIXELFORMAT_YV12;
+    case GST_MAKE_FOURCC('Y', 'U', 'Y', '2'): return SDL_PIXELFORMAT_YUY2;
+    case GST_MAKE_FOURCC('Y', 'V', 'Y', 'U'): return SDL_PIXELFORMAT_YVYU;
+    case GST_MAKE_FOURCC('U', 'Y', 'V', 'Y'): return SDL_PIXELFORMAT_UYVY;
+    default: return 0;
     }
 }
 
@@ -346,21 +341,15 @@ static GstStateChangeReturn gst_sdlvideosink_change_state(GstElement* element, G
 static void gst_sdlvideosink_set_property(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
     GstSDLVideoSink* self = SDLVIDEOSINK(object);
     switch (id) {
-    case PROP_FULLSCREEN:
-        self->state.fullscreen = g_value_get_boolean(value) != FALSE;
-        break;
-    default:
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-        break;
+    case PROP_FULLSCREEN: self->state.fullscreen = g_value_get_boolean(value) != FALSE; break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
     }
 }
 
 static void gst_sdlvideosink_get_property(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
     GstSDLVideoSink* self = SDLVIDEOSINK(object);
     switch (id) {
-    case PROP_FULLSCREEN:
-        g_value_set_boolean(value, self->state.fullscreen ? TRUE : FALSE);
-        break;
+    case PROP_FULLSCREEN: g_value_set_boolean(value, self->state.fullscreen ? TRUE : FALSE); break;
     case PROP_SURFACE: {
         // The pointer is only good until the next caps or stop; the engine reads
         // through gst_sdlvideosink_read_surface instead.
@@ -368,9 +357,7 @@ static void gst_sdlvideosink_get_property(GObject* object, guint id, GValue* val
         g_value_set_pointer(value, self->state.front.get());
         break;
     }
-    default:
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-        break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
     }
 }
 
