@@ -232,7 +232,9 @@ static gint gst_sdlaudiosink_write(GstAudioSink* asink, gpointer data, guint len
         GST_ERROR_OBJECT(self, "ring buffer segment length (%u) != sdl buffer len (%u)", length,
                          static_cast<unsigned>(size));
     semaphore_down(s.buffer_free, s.stopping);
-    if (!s.stopping) std::memcpy(s.buffer.data(), data, std::min(size, static_cast<size_t>(length)));
+    // Before prepare there is no buffer to copy into (and memcpy takes no null pointer).
+    if (!s.stopping && size > 0)
+        std::memcpy(s.buffer.data(), data, std::min(size, static_cast<size_t>(length)));
     semaphore_up(s.buffer_filled);
     // The whole segment is taken (played or, once stopping, dropped).
     return static_cast<gint>(length);
