@@ -39,3 +39,20 @@ TEST(EndToEnd, AltReturnGoesFullScreenWithALetterbox) {
     EXPECT_LT(full.brightness(0, 994, 1280, 30), 1.0);
     EXPECT_GT(full.brightness(340, 312, 600, 400), 8.0);
 }
+
+TEST(EndToEnd, TheIntroVideoPlaysAndAClickSkipsIt) {
+    GameRun run = run_game("500 click 512 384\n"
+                           "2600 screenshot @OUT@/intro-a.png\n"
+                           "3600 screenshot @OUT@/intro-b.png\n"
+                           "4000 click 512 384\n"
+                           "4600 screenshot @OUT@/menu.png\n"
+                           "5000 quit\n");
+    ASSERT_EQ(run.status, 0) << run.log;
+    Screenshot a = run.shot("intro-a.png"), b = run.shot("intro-b.png"), menu = run.shot("menu.png");
+    ASSERT_TRUE(a.loaded() && b.loaded() && menu.loaded()) << run.log;
+    // The title card is on screen and moving: its frames differ a second apart.
+    EXPECT_GT(a.brightness(0, 0, 1024, 768), 8.0);
+    EXPECT_NE(a.rgba, b.rgba) << "the intro video does not play";
+    // The click left the intro: its picture is gone.
+    EXPECT_LT(menu.brightness(0, 0, 1024, 768), a.brightness(0, 0, 1024, 768) / 2);
+}
