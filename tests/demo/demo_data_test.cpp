@@ -20,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,32 @@ TEST(DemoTextData, EveryHandWrittenFileIsCopiedUnchanged) {
         ASSERT_TRUE(fs::exists(ROOT / rel));
         EXPECT_EQ(read_all(ROOT / rel), read_all(e.path()));
     }
+}
+
+TEST(DemoTextData, EveryCatalogueItemHasItsPictureAndItsTitle) {
+    // The engine ends at start-up on an item without a picture, and shows a bare
+    // tag for an item whose title tag has no text.
+    std::ifstream catalogue(ROOT / "common/inventory");
+    ASSERT_TRUE(catalogue) << "no common/inventory";
+    const std::vector<unsigned char> tag_bytes = read_all(ROOT / "common/tags.txt");
+    std::istringstream tag_text(std::string(tag_bytes.begin(), tag_bytes.end()));
+    std::set<std::string> tags;
+    for (std::string line; std::getline(tag_text, line);) {
+        std::istringstream words(line);
+        std::string first;
+        if (words >> first && first[0] == '#') tags.insert(first);
+    }
+    std::string name, title;
+    int total = 0, items = 0;
+    while (catalogue >> name >> title >> total) {
+        ++items;
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::exists(ROOT / "inventory" / (name + ".png")));
+        if (title[0] == '#') {
+            EXPECT_TRUE(tags.count(title)) << title << " has no text in common/tags.txt";
+        }
+    }
+    EXPECT_GT(items, 0);
 }
 
 namespace {
