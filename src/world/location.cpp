@@ -929,6 +929,7 @@ void location_clear(Location* location) {
         std::lock_guard<std::mutex> hold(location->lock);
         objects.swap(location->objects);
         location->first_by_name.clear();
+        location->last_found = nullptr;
         location->description_count = 0;
         location->shown_close_up = nullptr;
     }
@@ -954,8 +955,13 @@ void location_free(std::unique_ptr<Location> location) {
 }
 
 LocationObject* location_find_locked(Location* location, std::string_view name) {
+    if (location->last_found && name == location->last_found_name) return location->last_found;
     auto it = location->first_by_name.find(name);
-    return it == location->first_by_name.end() ? nullptr : it->second;
+    if (it == location->first_by_name.end()) return nullptr;
+    // Only found objects are remembered: a later declaration may give a missing name its object.
+    location->last_found_name.assign(name);
+    location->last_found = it->second;
+    return it->second;
 }
 
 bool location_with_object(Location* location, const std::string& name,

@@ -11,11 +11,13 @@
 
 #include "core/relaxed.h"
 
+#include "core/fast_mutex.h"
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -109,6 +111,10 @@ struct Location {
     std::vector<std::unique_ptr<LocationObject>> objects; // declaration order
     // The first object of each name, for script lookups; guarded by lock.
     std::unordered_map<std::string, LocationObject*, NameHash, std::equal_to<>> first_by_name;
+    // The last name found and its object: scripts mostly call on one object in a
+    // row, and comparing a short name is cheaper than hashing it. Guarded by lock.
+    std::string last_found_name;
+    LocationObject* last_found = nullptr;
     std::string name;               // the name of the last complete load
     int description_count = 0;      // ITEM description pictures placed; loader only
     Quad* shown_close_up = nullptr; // the open INSPECT close-up, or none

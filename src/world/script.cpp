@@ -2,6 +2,8 @@
 // handler threads and their shutdown.
 #include "world/script.h"
 
+#include "core/fast_mutex.h"
+
 #include "render/scene.h"
 #include "render/textures.h"
 #include "world/inventory.h"
@@ -26,7 +28,7 @@ struct HandlerThread {
 };
 
 struct ScriptHost {
-    std::mutex interpreter_lock;      // the interpreter lock: held by whoever runs script code
+    FastMutex interpreter_lock;       // the interpreter lock: held by whoever runs script code
     lua_State* state = nullptr;       // the one interpreter; guarded by interpreter_lock
     std::string script_path;          // the script loaded last; guarded by interpreter_lock
     std::atomic<bool> open{false};    // between script_init and script_close
@@ -56,7 +58,7 @@ void join_finished_handlers() {
 // The body of a handler thread.
 void run_handler(std::string function, int holding, HandlerThread* self) {
     {
-        std::unique_lock<std::mutex> hold(g.interpreter_lock);
+        std::unique_lock<FastMutex> hold(g.interpreter_lock);
         if (g.state) {
             lua_State* thread = lua_newthread(g.state);
             const int anchor = luaL_ref(g.state, LUA_REGISTRYINDEX); // keeps the coroutine alive
@@ -88,7 +90,7 @@ void run_handler(std::string function, int holding, HandlerThread* self) {
 } // namespace
 
 void script_init() {
-    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    std::lock_guard<FastMutex> hold(g.interpreter_lock);
     g.closing = false;
     g.state = luaL_newstate();
     luaL_openlibs(g.state);
@@ -101,7 +103,7 @@ void script_init() {
 }
 
 void script_load(const std::string& path) {
-    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    std::lock_guard<FastMutex> hold(g.interpreter_lock);
     if (!g.state) return;
     // A script that does not compile or fails simply defines less; nothing is reported.
     if (luaL_loadfile(g.state, path.c_str()) == 0) {
@@ -113,7 +115,7 @@ void script_load(const std::string& path) {
 }
 
 void script_call(const std::string& function) {
-    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    std::lock_guard<FastMutex> hold(g.interpreter_lock);
     if (!g.state) return;
     lua_getglobal(g.state, function.c_str());
     if (!lua_isfunction(g.state, -1)) {
@@ -153,7 +155,7 @@ void script_close() {
     for (auto& h : handlers)
         h->thread.join();
     script_api_free();
-    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    std::lock_guard<FastMutex> hold(g.interpreter_lock);
     lua_close(g.state);
     g.state = nullptr;
     g.script_path.clear();
@@ -165,14 +167,14 @@ bool script_is_open() {
 }
 
 void script_clear_global(const std::string& name) {
-    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    std::lock_guard<FastMutex> hold(g.interpreter_lock);
     if (!g.state) return;
     lua_pushnil(g.state);
     lua_setglobal(g.state, name.c_str());
 }
 
 bool script_run_string(const std::string& code) {
-    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    std::lock_guard<FastMutex> hold(g.interpreter_lock);
     if (!g.state) return false;
     if (luaL_loadstring(g.state, code.c_str()) != 0 || lua_pcall(g.state, 0, 0, 0) != 0) {
         std::fprintf(stderr, "ERROR: %s\n", lua_tostring(g.state, -1));
@@ -183,7 +185,7 @@ bool script_run_string(const std::string& code) {
 }
 
 void script_with_state(const std::function<void(lua_State*)>& fn) {
-    std::lock_guard<std::mutex> hold(g.interpreter_lock);
+    std::lock_guard<FastMutex> hold(g.interpreter_lock);
     if (g.state) fn(g.state);
 }
 
