@@ -1,5 +1,6 @@
 // Inventory catalogue: reader, counts, the held item.
 #include "world/inventory.h"
+#include "world/scanner.h"
 
 #include "core/check.h"
 #include "render/textures.h"
@@ -28,46 +29,10 @@ struct InventoryModule {
     bool initialised = false;                                // between init and cleanup; main thread
 } g;
 
-// Reads "%255s%255s%d" records: name, title tag, total.
-class Records {
-public:
-    explicit Records(std::string text) : text_(std::move(text)) {}
-    bool at_end() const { return eof_; }
-    bool record(std::string& name, std::string& title, int& total) {
-        if (!word(name) || !word(title)) return false;
-        skip_space();
-        if (pos_ >= text_.size()) return false;
-        const char* first = text_.data() + pos_;
-        const char* last = text_.data() + text_.size();
-        if (*first == '+') ++first;
-        auto [end, ec] = std::from_chars(first, last, total);
-        if (ec != std::errc()) return false; // the token stays for the next record
-        pos_ = static_cast<size_t>(end - text_.data());
-        if (pos_ >= text_.size()) eof_ = true;
-        return true;
-    }
-
-private:
-    void skip_space() {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_])))
-            ++pos_;
-        if (pos_ >= text_.size()) eof_ = true;
-    }
-    bool word(std::string& out) {
-        skip_space();
-        if (pos_ >= text_.size()) return false;
-        size_t start = pos_;
-        while (pos_ < text_.size() && pos_ - start < 255 &&
-               !std::isspace(static_cast<unsigned char>(text_[pos_])))
-            ++pos_;
-        if (pos_ >= text_.size()) eof_ = true;
-        out.assign(text_, start, pos_ - start);
-        return true;
-    }
-    std::string text_;
-    size_t pos_ = 0;
-    bool eof_ = false;
-};
+// Reads one "%255s%255s%d" record: name, title tag, total.
+bool read_record(TextScanner& in, std::string& name, std::string& title, int& total) {
+    return in.word(name) && in.word(title) && in.integer(total);
+}
 
 InventoryItem* find(const std::string& name) {
     auto it = g.by_name.find(name);
@@ -86,11 +51,11 @@ void inventory_init(const std::string& path) {
     }
     std::ostringstream text;
     text << file.rdbuf();
-    Records records(text.str());
+    TextScanner records(text.str());
     std::string name, title;
     int total = 0;
     while (!records.at_end()) {
-        if (!records.record(name, title, total)) continue;
+        if (!read_record(records, name, title, total)) continue;
         InventoryItem* item = find(name);
         if (!item) {
             // A repeated name replaces the record but keeps its place in the order.

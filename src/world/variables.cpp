@@ -1,5 +1,6 @@
 // Game variables: the file reader, typed access and reset.
 #include "world/variables.h"
+#include "world/scanner.h"
 
 #include "core/check.h"
 #include "core/message_box.h"
@@ -45,41 +46,11 @@ float bits_float(int64_t v) {
     return f;
 }
 
-// One record "%255s%255s = %255s" read from text at pos, as a C stream would:
-// false when it did not yield all three tokens (pos stays where reading stopped).
-class Records {
-public:
-    explicit Records(std::string text) : text_(std::move(text)) {}
-    bool at_end() const { return eof_; }
-    bool record(std::string& type, std::string& name, std::string& value) {
-        if (!word(type) || !word(name)) return false;
-        skip_space();
-        if (pos_ >= text_.size() || text_[pos_] != '=') return false;
-        ++pos_;
-        return word(value);
-    }
-
-private:
-    void skip_space() {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_])))
-            ++pos_;
-        if (pos_ >= text_.size()) eof_ = true;
-    }
-    bool word(std::string& out) {
-        skip_space();
-        if (pos_ >= text_.size()) return false;
-        size_t start = pos_;
-        while (pos_ < text_.size() && pos_ - start < 255 &&
-               !std::isspace(static_cast<unsigned char>(text_[pos_])))
-            ++pos_;
-        if (pos_ >= text_.size()) eof_ = true;
-        out.assign(text_, start, pos_ - start);
-        return true;
-    }
-    std::string text_;
-    size_t pos_ = 0;
-    bool eof_ = false;
-};
+// One record "%255s%255s = %255s": false when it did not yield all three
+// tokens (reading goes on where it stopped, as a C stream would).
+bool read_record(TextScanner& in, std::string& type, std::string& name, std::string& value) {
+    return in.word(type) && in.word(name) && in.literal('=') && in.word(value);
+}
 
 Variable* lookup(const char* name, const char* function, const char* kind_message) {
     ENGINE_CHECK(g.initialised, function, "variables");
@@ -125,10 +96,10 @@ void variables_init(const std::string& path) {
     }
     std::ostringstream text;
     text << file.rdbuf();
-    Records records(text.str());
+    TextScanner records(text.str());
     std::string type, name, token;
     while (!records.at_end()) {
-        if (!records.record(type, name, token)) continue;
+        if (!read_record(records, type, name, token)) continue;
         int kind = 0;
         int64_t value = 0;
         if (!parse_value(type, token, kind, value)) {

@@ -6,8 +6,10 @@
 #include "render/scene.h"
 #include "render/textures.h"
 
+#include "support/offscreen_gl.h"
 #include <SDL.h>
 #include <SDL_image.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,27 +22,14 @@ struct Rgb {
 class RenderGl : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        window = SDL_CreateWindow("render", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
-        gl_backend_set_headless(false);
-        gl_backend_init_state();
-        gl_backend_set_viewport(0, 0, 1024, 768);
+        ASSERT_EQ(gl.open(), "");
         cache = textures_new();
         scene = scene_new(cache, 0);
     }
     void TearDown() override {
         if (scene) scene_free(scene);
         if (cache) textures_free(cache);
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        gl_backend_set_headless(true);
+        gl.close();
     }
 
     // A picture of two opaque texels side by side: left and right colour.
@@ -81,8 +70,7 @@ protected:
         ADD_FAILURE() << "actual picture written to " << path;
     }
 
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    OffscreenGl gl;
     TextureCache* cache = nullptr;
     Scene* scene = nullptr;
     std::vector<uint8_t> frame;

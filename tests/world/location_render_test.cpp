@@ -3,6 +3,7 @@
 // hand cursor on top, read back and checked; the frame is kept on failure.
 #include "core/cursor.h"
 #include "render/quad.h"
+#include "support/offscreen_gl.h"
 #include "world/location.h"
 #include "world/location_runtime.h"
 #include "world_fixture.h"
@@ -17,18 +18,8 @@ struct Rgb {
 class LocationRender : public world_test::DataTree {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        window = SDL_CreateWindow("location", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
-        DataTree::SetUp();
-        gl_backend_set_headless(false);
-        gl_backend_init_state();
-        gl_backend_set_viewport(0, 0, 1024, 768);
+        DataTree::SetUp(); // sets the backend headless: open GL after it
+        ASSERT_EQ(gl.open(), "");
         // The background is 2048 wide: red on its left half, blue on its right.
         world_test::write_png(data_path("bg.png"), 64, 8,
                               [](int x, int) { return x < 32 ? 0xFF0000FFu : 0x0000FFFFu; });
@@ -47,10 +38,7 @@ protected:
     void TearDown() override {
         location_clear(location.get());
         DataTree::TearDown();
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        gl_backend_set_headless(true);
+        gl.close();
     }
     void draw(float mouse_x, float mouse_y) {
         scene->mouse_x = mouse_x;
@@ -74,8 +62,7 @@ protected:
         ADD_FAILURE() << "frame written to " << out;
     }
 
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    OffscreenGl gl;
     std::unique_ptr<Location> location;
     std::vector<uint8_t> frame;
 };
