@@ -135,6 +135,10 @@ void script_run_handler(const std::string& function, int holding) {
     auto handler = std::make_unique<HandlerThread>();
     HandlerThread* self = handler.get();
     std::lock_guard<std::mutex> hold(g.handlers_lock);
+    // Checked again under the list's lock: script_close sets the flag before it
+    // takes the list, so a handler either starts before the list is taken (and
+    // is joined) or not at all.
+    if (g.closing) return;
     handler->thread = std::thread(run_handler, function, holding, self);
     g.handlers.push_back(std::move(handler));
 }
