@@ -9,7 +9,6 @@
 
 #include "support/offscreen_gl.h"
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <gtest/gtest.h>
 
@@ -33,16 +32,6 @@ protected:
     // Pixel at virtual (x, y), y up: R, G, B.
     const uint8_t* at(int x, int y) const { return &frame[(static_cast<size_t>(767 - y) * 1024 + x) * 4]; }
     bool white_at(int x, int y) const { return at(x, y)[0] > 200 && at(x, y)[1] > 200 && at(x, y)[2] > 200; }
-
-    void keep_picture_on_failure(const char* name) {
-        if (!HasFailure()) return;
-        SDL_Surface* s =
-            SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), 1024, 768, 32, 4096, SDL_PIXELFORMAT_RGBA32);
-        const std::string path = std::string(name) + "-actual.png";
-        IMG_SavePNG(s, path.c_str());
-        SDL_FreeSurface(s);
-        ADD_FAILURE() << "actual picture written to " << path;
-    }
 
     OffscreenGl gl;
     TextureCache* cache = nullptr;
@@ -116,5 +105,5 @@ TEST_F(ParticlesAndTextGl, ParticlesAndATwoLineCaptionAreDrawn) {
     EXPECT_NEAR((second_left + second_right) / 2.0, 700, 4);
     EXPECT_NEAR(second_right - second_left, (first_right - first_left) / 2.0, 8);
     EXPECT_NEAR(second_left - left, text->width / 4.0, 6); // starts a quarter of the width in
-    keep_picture_on_failure("particles_text_gl");
+    keep_frame_on_failure(frame, "particles_text_gl-actual.png");
 }

@@ -8,7 +8,6 @@
 
 #include "support/offscreen_gl.h"
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <gtest/gtest.h>
 
@@ -60,15 +59,6 @@ protected:
         EXPECT_NEAR(got.g, want.g, 6) << where;
         EXPECT_NEAR(got.b, want.b, 6) << where;
     }
-    void keep_picture_on_failure(const char* name) {
-        if (!HasFailure()) return;
-        SDL_Surface* s =
-            SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), 1024, 768, 32, 4096, SDL_PIXELFORMAT_RGBA32);
-        std::string path = std::string(name) + "-actual.png";
-        IMG_SavePNG(s, path.c_str());
-        SDL_FreeSurface(s);
-        ADD_FAILURE() << "actual picture written to " << path;
-    }
 
     OffscreenGl gl;
     TextureCache* cache = nullptr;
@@ -108,5 +98,5 @@ TEST_F(RenderGl, DepthBlendMirrorAndScroll) {
     expect_near(at(880, 300), Rgb{128, 255, 0}, "additive glow over the green half");
     expect_near(at(512, 100), blue, "scrolled quad at x - 512");
     expect_near(at(1000, 100), Rgb{0, 0, 0}, "nothing where the unscrolled quad would be");
-    keep_picture_on_failure("render_gl_depth_blend_mirror_scroll");
+    keep_frame_on_failure(frame, "render_gl_depth_blend_mirror_scroll-actual.png");
 }

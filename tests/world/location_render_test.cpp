@@ -52,15 +52,6 @@ protected:
         const uint8_t* p = &frame[(static_cast<size_t>(767 - y) * 1024 + x) * 4];
         return {p[0], p[1], p[2]};
     }
-    void keep_frame_on_failure() {
-        if (!HasFailure()) return;
-        SDL_Surface* s =
-            SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), 1024, 768, 32, 1024 * 4, SDL_PIXELFORMAT_RGBA32);
-        const std::string out = old_dir / "location_render_actual.png";
-        IMG_SavePNG(s, out.c_str());
-        SDL_FreeSurface(s);
-        ADD_FAILURE() << "frame written to " << out;
-    }
 
     OffscreenGl gl;
     std::unique_ptr<Location> location;
@@ -105,6 +96,6 @@ TEST_F(LocationRender, ScrolledBackgroundAnimatedStaticParticlesAndHandCursor) {
         for (int x = 770; x <= 830; ++x)
             white += at(x, y).r > 200 && at(x, y).g > 200 && at(x, y).b > 200;
     EXPECT_GT(white, 20);
-    keep_frame_on_failure();
+    keep_frame_on_failure(frame, (old_dir / "location_render_actual.png").string());
 }
 } // namespace
