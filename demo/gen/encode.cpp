@@ -48,6 +48,16 @@ struct Pipeline {
     }
 };
 
+// Builds an encoder pipeline from its description; false with the reason in err.
+bool launch(const std::string& desc, Pipeline& p, std::string& err) {
+    GError* e = nullptr;
+    p.pipe = gst_parse_launch(desc.c_str(), &e);
+    if (p.pipe && !e) return true;
+    err = e ? e->message : "cannot build the encoder";
+    if (e) g_error_free(e);
+    return false;
+}
+
 bool push(GstElement* src, const void* data, size_t bytes, GstClockTime pts, GstClockTime dur,
           std::string& err) {
     GstBuffer* buf = gst_buffer_new_allocate(nullptr, bytes, nullptr);
@@ -207,13 +217,8 @@ bool encode_sound(const Pcm& pcm, double quality, const std::string& path, std::
     std::string desc = "appsrc name=src format=time block=true max-bytes=4000000 caps=\"" + audio_caps(pcm) +
                        "\" ! audioconvert ! vorbisenc quality=" + q + " ! oggmux ! filesink location=\"" +
                        tmp + "\"";
-    GError* e = nullptr;
-    Pipeline p{gst_parse_launch(desc.c_str(), &e)};
-    if (!p.pipe || e) {
-        err = e ? e->message : "cannot build the encoder";
-        if (e) g_error_free(e);
-        return false;
-    }
+    Pipeline p;
+    if (!launch(desc, p, err)) return false;
     GstElement* src = gst_bin_get_by_name(GST_BIN(p.pipe), "src");
     gst_element_set_state(p.pipe, GST_STATE_PLAYING);
     bool ok = push_audio(src, pcm, 0, pcm.samples.size() / pcm.channels, err);
@@ -242,13 +247,8 @@ bool encode_video(const VideoSpec& v, const std::string& path, std::string& err)
                        "\" ! theoraenc quality=40 speed-level=2 keyframe-force=50 ! queue ! mux. "
                        "appsrc name=asrc format=time block=true max-bytes=2000000 caps=\"" +
                        audio_caps(sound) + "\" ! audioconvert ! vorbisenc quality=0.4 ! queue ! mux.";
-    GError* e = nullptr;
-    Pipeline p{gst_parse_launch(desc.c_str(), &e)};
-    if (!p.pipe || e) {
-        err = e ? e->message : "cannot build the encoder";
-        if (e) g_error_free(e);
-        return false;
-    }
+    Pipeline p;
+    if (!launch(desc, p, err)) return false;
     GstElement* vsrc = gst_bin_get_by_name(GST_BIN(p.pipe), "vsrc");
     GstElement* asrc = gst_bin_get_by_name(GST_BIN(p.pipe), "asrc");
     gst_element_set_state(p.pipe, GST_STATE_PLAYING);
