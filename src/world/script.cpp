@@ -3,6 +3,7 @@
 #include "world/script.h"
 
 #include "core/fast_mutex.h"
+#include "core/thread_list.h"
 
 #include "render/scene.h"
 #include "render/textures.h"
@@ -21,42 +22,21 @@
 #include <thread>
 
 namespace {
-// A handler thread and whether it has finished (finished ones are joined at the next start).
-struct HandlerThread {
-    std::thread thread;
-    std::atomic<bool> finished{false};
-};
-
 struct ScriptHost {
     FastMutex interpreter_lock;       // the interpreter lock: held by whoever runs script code
     lua_State* state = nullptr;       // the one interpreter; guarded by interpreter_lock
     std::string script_path;          // the script loaded last; guarded by interpreter_lock
     std::atomic<bool> open{false};    // between script_init and script_close
     std::atomic<bool> closing{false}; // script_close has begun: waits end, engine calls stop scripts
-    std::mutex handlers_lock;         // guards handlers
-    std::list<std::unique_ptr<HandlerThread>> handlers; // started and not yet joined
-    std::mutex sleep_lock;                              // pairs with wake for wait
-    std::condition_variable wake;                       // ends every wait when closing
+    ThreadList handlers;              // handler threads, joined by script_close
+    std::mutex sleep_lock;            // pairs with wake for wait
+    std::condition_variable wake;     // ends every wait when closing
 } g;
 
 const char* SPARKLE_PICTURES[] = {"share/frostwick/common/sparkle.png", "share/frostwick/common/star.png"};
 
-void join_finished_handlers() {
-    std::list<std::unique_ptr<HandlerThread>> finished;
-    {
-        std::lock_guard<std::mutex> hold(g.handlers_lock);
-        for (auto it = g.handlers.begin(); it != g.handlers.end();) {
-            auto next = std::next(it);
-            if ((*it)->finished) finished.splice(finished.end(), g.handlers, it);
-            it = next;
-        }
-    }
-    for (auto& h : finished)
-        h->thread.join();
-}
-
 // The body of a handler thread.
-void run_handler(std::string function, int holding, HandlerThread* self) {
+void run_handler(const std::string& function, int holding) {
     {
         std::unique_lock<FastMutex> hold(g.interpreter_lock);
         if (g.state) {
@@ -85,13 +65,13 @@ void run_handler(std::string function, int holding, HandlerThread* self) {
         if (Scene* scene = scene_get()) scene->cursor_override = nullptr;
         if (!drag_was_started()) drag_end();
     }
-    self->finished = true;
 }
 } // namespace
 
 void script_init() {
     std::lock_guard<FastMutex> hold(g.interpreter_lock);
     g.closing = false;
+    g.handlers.open();
     g.state = luaL_newstate();
     luaL_openlibs(g.state);
     script_api_register(g.state);
@@ -130,17 +110,10 @@ void script_call(const std::string& function) {
 }
 
 void script_run_handler(const std::string& function, int holding) {
+    // script_close closes the list before joining it, so a handler either
+    // starts before that (and is joined) or not at all.
     if (!g.open || g.closing) return;
-    join_finished_handlers();
-    auto handler = std::make_unique<HandlerThread>();
-    HandlerThread* self = handler.get();
-    std::lock_guard<std::mutex> hold(g.handlers_lock);
-    // Checked again under the list's lock: script_close sets the flag before it
-    // takes the list, so a handler either starts before the list is taken (and
-    // is joined) or not at all.
-    if (g.closing) return;
-    handler->thread = std::thread(run_handler, function, holding, self);
-    g.handlers.push_back(std::move(handler));
+    g.handlers.start([function, holding] { run_handler(function, holding); });
 }
 
 void script_close() {
@@ -151,13 +124,7 @@ void script_close() {
         g.closing = true;
     }
     g.wake.notify_all();
-    std::list<std::unique_ptr<HandlerThread>> handlers;
-    {
-        std::lock_guard<std::mutex> hold(g.handlers_lock);
-        handlers.swap(g.handlers);
-    }
-    for (auto& h : handlers)
-        h->thread.join();
+    g.handlers.close();
     script_api_free();
     std::lock_guard<FastMutex> hold(g.interpreter_lock);
     lua_close(g.state);
@@ -194,11 +161,7 @@ void script_with_state(const std::function<void(lua_State*)>& fn) {
 }
 
 int script_handlers_running() {
-    std::lock_guard<std::mutex> hold(g.handlers_lock);
-    int running = 0;
-    for (auto& h : g.handlers)
-        running += h->finished ? 0 : 1;
-    return running;
+    return g.handlers.running();
 }
 
 void script_leave_interpreter() {

@@ -3,6 +3,7 @@
 // drag record and the sparkle workers.
 #include "world/script_api.h"
 
+#include "core/thread_list.h"
 #include "render/animation.h"
 #include "render/particle_system.h"
 #include "render/quad.h"
@@ -32,16 +33,10 @@ struct Drag {
     std::atomic<int> started{0}; // set by drag; read by the handler that called it
 };
 
-struct Sparkle {
-    std::thread thread;
-    std::atomic<bool> finished{false};
-};
-
 struct ScriptApi {
     Drag drag;
-    std::atomic<int> sparkle_flag{0};             // 1 while sparkles may live; clearing it ends every worker
-    std::mutex sparkles_lock;                     // guards sparkles
-    std::list<std::unique_ptr<Sparkle>> sparkles; // running or finished, not yet joined
+    std::atomic<int> sparkle_flag{0}; // 1 while sparkles may live; clearing it ends every worker
+    ThreadList sparkles;              // sparkle workers, joined by script_api_free
 } g;
 
 // ---------------------------------------------------------------------------
@@ -143,7 +138,7 @@ std::unique_ptr<ParticleSystem> sparkle_system(float x, float y, const char* pic
     return s;
 }
 
-void sparkle_worker(float x, float y, Sparkle* self) {
+void sparkle_worker(float x, float y) {
     g.sparkle_flag = 1;
     Scene* scene = scene_get();
     if (scene) {
@@ -173,22 +168,10 @@ void sparkle_worker(float x, float y, Sparkle* self) {
         scene_remove_node(scene, a);
         scene_remove_node(scene, b);
     }
-    self->finished = true;
 }
 
 void start_sparkle(float x, float y) {
-    std::list<std::unique_ptr<Sparkle>> finished;
-    std::lock_guard<std::mutex> hold(g.sparkles_lock);
-    for (auto it = g.sparkles.begin(); it != g.sparkles.end();) {
-        auto next = std::next(it);
-        if ((*it)->finished) finished.splice(finished.end(), g.sparkles, it);
-        it = next;
-    }
-    for (auto& s : finished)
-        s->thread.join();
-    auto sparkle = std::make_unique<Sparkle>();
-    sparkle->thread = std::thread(sparkle_worker, x, y, sparkle.get());
-    g.sparkles.push_back(std::move(sparkle));
+    g.sparkles.start([x, y] { sparkle_worker(x, y); });
 }
 
 // ---------------------------------------------------------------------------
@@ -550,13 +533,7 @@ void script_api_stop_sparkles() {
 
 void script_api_free() {
     g.sparkle_flag = 0;
-    std::list<std::unique_ptr<Sparkle>> sparkles;
-    {
-        std::lock_guard<std::mutex> hold(g.sparkles_lock);
-        sparkles.swap(g.sparkles);
-    }
-    for (auto& s : sparkles)
-        s->thread.join();
+    g.sparkles.join_all();
     std::lock_guard<std::mutex> hold(g.drag.lock);
     g.drag.name.clear();
     g.drag.target.clear();
