@@ -76,12 +76,14 @@ int display_windowed_class(int desktop_width, int desktop_height, int* windowed_
 }
 
 Viewport display_letterbox(float aspect, int width, int height, int* view_width, int* view_height) {
-    if (aspect > 1.34f) {
+    // NOTE: the thresholds are the numbers 1.34 and 1.32, compared in double
+    // precision: a 1340 x 1000 desktop (float aspect 1.34000003) is wide.
+    if (aspect > 1.34) {
         *view_width = static_cast<int>(height * 1.3333333333333333);
         int x = static_cast<int>((width - *view_width) * 0.5);
         return {x, 0, *view_width, height};
     }
-    if (aspect < 1.32f) {
+    if (aspect < 1.32) {
         *view_height = static_cast<int>(width * 0.75);
         int y = static_cast<int>((height - *view_height) * 0.5);
         return {0, y, width, *view_height};

@@ -47,6 +47,11 @@ TEST(DisplayLetterbox, WideTallAndFourThirdsDesktops) {
     EXPECT_EQ(square.viewport.y, 0);
     EXPECT_EQ(square.viewport.width, 1400);
     EXPECT_EQ(square.viewport.height, 1050);
+
+    // The float aspect of 1340 x 1000 lies just above the number 1.34.
+    Display barely_wide = full_screen(1340, 1000);
+    EXPECT_EQ(barely_wide.view_width, 1333);
+    EXPECT_EQ(barely_wide.viewport.x, 3);
 }
 
 TEST(DisplayMouse, FullScreenSystemCursorMapsOnlyInsideThePicture) {
