@@ -1,36 +1,36 @@
-// The main-thread request queue for text textures and the thread identity test.
+// The main-thread job queue and the thread identity test.
 #include "core/requests.h"
-
-#include "render/text.h"
-#include "render/textures.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <list>
+#include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 
 namespace {
-struct TextRequest {
-    Texture** destination;    // where the main thread stores the texture
-    std::string text;         // owned copy of the text
-    std::atomic<int> done{0}; // 1 once the main thread stored the result
+struct Job {
+    std::function<void()> work; // what the main thread runs
+    bool done = false;          // ran; guarded by Requests::lock
 };
 
 struct Requests {
-    std::mutex lock;                     // the request lock: guards queue
-    std::list<TextRequest*> queue;       // pending requests; each lives on its requester's stack
-    std::atomic<bool> main_known{false}; // main_thread has been recorded
-    std::thread::id main_thread;         // written before main_known is set
+    std::mutex lock;                       // the request lock: guards queue, the jobs' flags, open
+    std::condition_variable served;        // wakes requesters when jobs ran or the queue closed
+    std::list<std::shared_ptr<Job>> queue; // pending jobs in order; a dropped job leaves it
+    bool open = false;                     // new jobs from other threads are taken
+    std::atomic<bool> main_known{false};   // main_thread has been recorded
+    std::thread::id main_thread;           // written before main_known is set
 } g;
 
-constexpr int POLL_MS = 10;
-constexpr int POLL_TRIES = 100;
+constexpr auto GIVE_UP_AFTER = std::chrono::seconds(1);
 } // namespace
 
 void requests_init() {
     requests_record_main_thread();
+    std::lock_guard<std::mutex> hold(g.lock);
+    g.open = true;
 }
 
 void requests_record_main_thread() {
@@ -43,42 +43,44 @@ bool on_main_thread() {
     return g.main_thread == std::this_thread::get_id();
 }
 
-void main_request_text(Texture** destination, const char* text) {
-    if (!destination || !text) return;
+bool main_request_run(std::function<void()> job) {
+    if (!job) return false;
     if (on_main_thread()) {
-        *destination = textures_gizmo_get_text(textures_cache(), text, TEXT_CENTRED);
-        return;
+        job();
+        return true;
     }
-    TextRequest request{destination, text};
-    {
-        std::lock_guard<std::mutex> hold(g.lock);
-        g.queue.push_back(&request);
-    }
-    for (int i = 0; i < POLL_TRIES && !request.done.load(std::memory_order_acquire); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
-    std::lock_guard<std::mutex> hold(g.lock);
-    g.queue.remove(&request);
+    auto request = std::make_shared<Job>();
+    request->work = std::move(job);
+    std::unique_lock<std::mutex> hold(g.lock);
+    if (!g.open) return false;
+    g.queue.push_back(request);
+    g.served.wait_for(hold, GIVE_UP_AFTER, [&] { return request->done || !g.open; });
+    // Jobs run under the lock, so a job that did not run by now never will.
+    if (!request->done) g.queue.remove(request);
+    return request->done;
 }
 
-void requests_serve_text() {
+void requests_serve() {
     std::lock_guard<std::mutex> hold(g.lock);
-    for (TextRequest* request : g.queue) {
-        if (request->done.load(std::memory_order_relaxed)) continue;
-        *request->destination =
-            textures_gizmo_get_text(textures_cache(), request->text.c_str(), TEXT_CENTRED);
-        request->done.store(1, std::memory_order_release);
+    while (!g.queue.empty()) {
+        std::shared_ptr<Job> job = std::move(g.queue.front());
+        g.queue.pop_front();
+        job->work();
+        job->done = true;
     }
+    g.served.notify_all();
 }
 
-int requests_pending_text() {
+int requests_pending() {
     std::lock_guard<std::mutex> hold(g.lock);
-    int n = 0;
-    for (TextRequest* request : g.queue)
-        if (!request->done.load(std::memory_order_relaxed)) ++n;
-    return n;
+    return static_cast<int>(g.queue.size());
 }
 
 void requests_free() {
-    std::lock_guard<std::mutex> hold(g.lock);
-    g.queue.clear();
+    {
+        std::lock_guard<std::mutex> hold(g.lock);
+        g.open = false;
+        g.queue.clear();
+    }
+    g.served.notify_all();
 }

@@ -2,6 +2,7 @@
 #include "render/text.h"
 
 #include "core/check.h"
+#include "core/requests.h"
 #include "render/textures.h"
 
 #include <SDL_ttf.h>
@@ -101,4 +102,13 @@ Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int alig
         SDL_FreeSurface(argb);
     }
     return textures_add_generated(cache, key, std::move(rgba), width, height, 0);
+}
+
+void main_request_text(Texture** destination, const char* text) {
+    if (!destination || !text) return;
+    // A job that did not run by the time the request gives up never runs, so
+    // the destination is written only while its owner still waits.
+    main_request_run([destination, copy = std::string(text)] {
+        *destination = textures_gizmo_get_text(textures_cache(), copy.c_str(), TEXT_CENTRED);
+    });
 }

@@ -15,3 +15,10 @@ enum TextAlign : int { TEXT_LEFT = 0, TEXT_CENTRED = 1, TEXT_RIGHT = 2 };
 // The text texture of the text in the current font, lines aligned within the
 // widest one; none without a font or for a text with nothing to draw. Main thread.
 Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int align);
+
+// A centred text texture of the text in the current font for any thread. On
+// the main thread it is made at once; another thread asks the main loop
+// (core/requests.h) and waits about one second, and if the loop does not
+// come the destination keeps what it held. A null destination or text does
+// nothing.
+void main_request_text(Texture** destination, const char* text);

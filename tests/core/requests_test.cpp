@@ -1,73 +1,74 @@
-// Main-thread text requests: made at once on the main thread, served by the
-// loop for other threads, given up after about a second.
+// The main-thread job queue: jobs run at once on the main thread, other
+// threads are served by the loop in order, a requester gives up after about a
+// second and its job never runs, and closing the queue ends every wait.
 #include "core/requests.h"
-#include "render/gl_backend.h"
-#include "render/textures.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 class Requests : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gl_backend_set_headless(true);
-        cache = textures_new();
-        textures_set_font("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 24);
-        requests_init();
+    void SetUp() override { requests_init(); }
+    void TearDown() override { requests_free(); }
+
+    static void wait_for_pending(int n) {
+        while (requests_pending() < n)
+            std::this_thread::yield();
     }
-    void TearDown() override {
-        requests_free();
-        textures_free(cache);
-    }
-    TextureCache* cache = nullptr;
 };
 } // namespace
 
-TEST_F(Requests, OnTheMainThreadTheTextureIsMadeAtOnceAndNothingIsQueued) {
-    Texture* text = nullptr;
-    main_request_text(&text, "Hello");
-    EXPECT_NE(text, nullptr);
-    EXPECT_EQ(requests_pending_text(), 0);
-    Texture* again = nullptr;
-    main_request_text(&again, "Hello");
-    EXPECT_EQ(again, text); // the same text in the same size is cached
+TEST_F(Requests, OnTheMainThreadAJobRunsAtOnceAndNothingIsQueued) {
+    int runs = 0;
+    EXPECT_TRUE(main_request_run([&] { ++runs; }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(requests_pending(), 0);
 }
 
-TEST_F(Requests, AnotherThreadIsServedByTheMainLoop) {
-    Texture* text = nullptr;
-    std::atomic<bool> finished{false};
-    std::thread requester([&] {
-        main_request_text(&text, "From a script");
-        finished = true;
-    });
-    while (requests_pending_text() == 0)
-        std::this_thread::yield();
-    requests_serve_text();
+TEST_F(Requests, OtherThreadsAreServedByTheLoopInOrder) {
+    std::vector<int> order;
+    std::atomic<bool> first_ok{false}, second_ok{false};
+    std::thread first([&] { first_ok = main_request_run([&] { order.push_back(1); }); });
+    wait_for_pending(1);
+    std::thread second([&] { second_ok = main_request_run([&] { order.push_back(2); }); });
+    wait_for_pending(2);
+    requests_serve();
+    first.join();
+    second.join();
+    EXPECT_TRUE(first_ok);
+    EXPECT_TRUE(second_ok);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(requests_pending(), 0);
+}
+
+TEST_F(Requests, ARequesterGivesUpAfterAboutASecondAndItsJobNeverRuns) {
+    std::atomic<int> runs{0};
+    bool ran = true;
+    const auto started = std::chrono::steady_clock::now();
+    std::thread requester([&] { ran = main_request_run([&] { ++runs; }); });
     requester.join();
-    EXPECT_TRUE(finished);
-    EXPECT_NE(text, nullptr);
-    EXPECT_EQ(requests_pending_text(), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(requests_pending(), 0); // it took its job back
+    requests_serve();
+    EXPECT_EQ(runs, 0);
 }
 
-TEST_F(Requests, ARequesterGivesUpAfterAboutASecondAndKeepsItsDestination) {
-    Texture sentinel;
-    Texture* text = &sentinel;
-    auto started = std::chrono::steady_clock::now();
-    std::thread requester([&] { main_request_text(&text, "Nobody serves me"); });
+TEST_F(Requests, ClosingTheQueueEndsEveryWaitAndRefusesNewJobs) {
+    std::atomic<bool> ran{true};
+    std::thread requester([&] { ran = main_request_run([] {}); });
+    wait_for_pending(1);
+    const auto closed = std::chrono::steady_clock::now();
+    requests_free();
     requester.join();
-    auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(text, &sentinel);
-    EXPECT_GE(waited, std::chrono::milliseconds(900));
-    EXPECT_EQ(requests_pending_text(), 0); // it removed itself
-}
-
-TEST_F(Requests, NullDestinationOrTextDoesNothing) {
-    Texture* text = nullptr;
-    main_request_text(nullptr, "x");
-    main_request_text(&text, nullptr);
-    EXPECT_EQ(text, nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(500));
+    EXPECT_FALSE(ran);
+    std::thread late([&] { ran = main_request_run([] {}); });
+    late.join();
+    EXPECT_FALSE(ran);
 }

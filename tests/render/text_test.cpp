@@ -115,8 +115,8 @@ TEST_F(TextTextures, OtherThreadsGetTheMainThreadsTexture) {
     });
     // The main loop's side: serve until both requests are answered.
     for (int served = 0; served < 2;) {
-        if (requests_pending_text() > 0) {
-            requests_serve_text();
+        if (requests_pending() > 0) {
+            requests_serve();
             ++served;
         }
         std::this_thread::yield();
@@ -125,5 +125,17 @@ TEST_F(TextTextures, OtherThreadsGetTheMainThreadsTexture) {
     EXPECT_EQ(from_thread, made_here);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh, textures_gizmo_get_text(cache, "Notes\nTasks", TEXT_CENTRED));
+}
+
+TEST_F(TextTextures, ARequestNobodyServesLeavesItsDestinationAsItWas) {
+    Texture sentinel;
+    Texture* text = &sentinel;
+    std::thread requester([&] { main_request_text(&text, "Nobody serves me"); });
+    requester.join();
+    EXPECT_EQ(text, &sentinel);
+    main_request_text(nullptr, "x"); // nothing to store into: nothing happens
+    Texture* none = nullptr;
+    main_request_text(&none, nullptr);
+    EXPECT_EQ(none, nullptr);
 }
 } // namespace

@@ -1,7 +1,7 @@
 // Render test: a small location with a scrolled background, an animated
 // static and a particle emitter, drawn through SDL's offscreen driver with the
 // hand cursor on top, read back and checked; the frame is kept on failure.
-#include "core/cursor.h"
+#include "render/cursor.h"
 #include "render/quad.h"
 #include "support/offscreen_gl.h"
 #include "world/location.h"

@@ -44,6 +44,10 @@ Display* display_get();
 void display_set_caption(Display* display, const char* text);
 void display_set_fullscreen(Display* display);
 void display_set_windowed(Display* display);
+// Run just before and just after every mode change (the game holds the video
+// output off meanwhile); none by default. Main thread.
+using DisplayModeHook = void (*)();
+void display_set_mode_change_hooks(DisplayModeHook before, DisplayModeHook after);
 // Full screen when windowed, windowed otherwise.
 void display_toggle(Display* display);
 // The fixed GL state and the projection; after the first mode and every change.

@@ -1,7 +1,7 @@
 // The game-state machine: timed states, skipping, one click per frame, the
 // same state twice, quitting and the start location.
-#include "core/game.h"
-#include "core/menu.h"
+#include "game/game.h"
+#include "game/menu.h"
 #include "render/gl_backend.h"
 #include "render/quad.h"
 #include "render/scene.h"

@@ -1,5 +1,5 @@
 // The autopilot: timed inputs from a file, fed in as window events.
-#include "core/autopilot.h"
+#include "game/autopilot.h"
 
 #include "render/gl_backend.h"
 #include "render/scene.h"

@@ -1,5 +1,5 @@
 // Windowed classes, the letterbox rule and the mouse mapping.
-#include "core/display.h"
+#include "render/display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The film grain follows the game state: hidden over the logo, the intro
 // video and the loading screen, shown again over the menus; Alt+G switches it.
 // Runs the real start-up, so it needs the demo data tree in the build folder.
-#include "core/game.h"
+#include "game/game.h"
 #include "render/gl_backend.h"
 #include "render/grain.h"
 

@@ -1,5 +1,5 @@
 // Reading autopilot files.
-#include "core/autopilot.h"
+#include "game/autopilot.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

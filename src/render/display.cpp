@@ -1,8 +1,7 @@
 // The window, display modes, letterbox and mouse mapping on SDL2.
-#include "core/display.h"
+#include "render/display.h"
 
 #include "core/message_box.h"
-#include "media/media.h"
 #include "render/gl_backend.h"
 #include "render/textures.h"
 
@@ -11,7 +10,9 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<Display> g_display; // the one Display; main thread
+std::unique_ptr<Display> g_display;             // the one Display; main thread
+DisplayModeHook g_before_mode_change = nullptr; // set by the layer above (video output held); main thread
+DisplayModeHook g_after_mode_change = nullptr;
 
 const char* SCREEN_TOO_SMALL =
     "Sorry. Your screen isn't supported. To run the game you need at least 640x480 resolution. ";
@@ -55,6 +56,15 @@ void apply_letterbox(Display* d) {
     d->view_width = static_cast<uint16_t>(vw);
     d->view_height = static_cast<uint16_t>(vh);
     gl_backend_set_viewport(d->viewport.x, d->viewport.y, d->viewport.width, d->viewport.height);
+}
+
+// Whoever draws into memory on other threads (the video sink) is held off
+// while the window changes mode.
+void before_mode_change() {
+    if (g_before_mode_change) g_before_mode_change();
+}
+void after_mode_change() {
+    if (g_after_mode_change) g_after_mode_change();
 }
 
 // After a mode change: textures again, the fixed state again.
@@ -162,10 +172,9 @@ void display_set_fullscreen(Display* d) {
     d->view_width = d->width;
     d->view_height = d->height;
     d->fullscreen = 1;
-    // The video sink converts no frame while the mode changes.
-    media_suspend_video_output();
+    before_mode_change();
     bool ok = d->window && SDL_SetWindowFullscreen(d->window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-    media_resume_video_output();
+    after_mode_change();
     if (!ok) display_set_windowed(d);
     restore_gl();
     apply_letterbox(d);
@@ -178,15 +187,20 @@ void display_set_windowed(Display* d) {
     d->view_width = d->width;
     d->view_height = d->height;
     d->fullscreen = 0;
-    media_suspend_video_output();
+    before_mode_change();
     if (d->window) {
         SDL_SetWindowFullscreen(d->window, 0);
         SDL_SetWindowSize(d->window, d->width, d->height);
     }
-    media_resume_video_output();
+    after_mode_change();
     restore_gl();
     d->viewport = {0, 0, d->width, d->height};
     gl_backend_set_viewport(0, 0, d->width, d->height);
+}
+
+void display_set_mode_change_hooks(DisplayModeHook before, DisplayModeHook after) {
+    g_before_mode_change = before;
+    g_after_mode_change = after;
 }
 
 void display_toggle(Display* d) {

@@ -1,6 +1,6 @@
 // The game's own cursor: one picture per kind, the pressed variant, the
 // override picture, the focus rule and the pulse of the context cursors.
-#include "core/cursor.h"
+#include "render/cursor.h"
 #include "render/gl_backend.h"
 #include "render/scene.h"
 #include "render/textures.h"

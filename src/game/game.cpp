@@ -1,13 +1,13 @@
 // The main loop and the game-state machine.
-#include "core/game.h"
+#include "game/game.h"
 
-#include "core/autopilot.h"
-#include "core/cursor.h"
-#include "core/display.h"
-#include "core/menu.h"
 #include "core/requests.h"
+#include "game/autopilot.h"
+#include "game/menu.h"
 #include "media/media.h"
 #include "render/animation.h"
+#include "render/cursor.h"
+#include "render/display.h"
 #include "render/grain.h"
 #include "render/quad.h"
 #include "render/scene.h"
@@ -20,6 +20,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -28,7 +30,9 @@ struct Game {
     Relaxed<float> state_timer{0};  // seconds in a timed state; reset on entering them
     Relaxed<int> quit_requested{0}; // ends the loop after this frame
     std::string start_location = "locations/01_girls_bedroom/game_intro"; // main thread
-    uint32_t loop_start_ms = 0; // SDL ticks when the loop began (autopilot clock)
+    uint32_t loop_start_ms = 0;    // SDL ticks when the loop began (autopilot clock)
+    std::mutex queued_lock;        // guards queued_states
+    std::deque<int> queued_states; // state changes asked for on script threads; the loop applies them
 } g;
 
 const char* const FONT_PATH = "share/frostwick/fonts/ubuntu-b.ttf";
@@ -146,10 +150,31 @@ void game_set_start_location(const std::string& name) {
 }
 
 void game_set_state(int state) {
+    // Leave and enter actions do scene and GL work, which belongs to the main
+    // thread: a change asked for on a script thread (game_over, the loading
+    // screen's end) waits for the start of the next frame.
+    if (!on_main_thread()) {
+        std::lock_guard<std::mutex> hold(g.queued_lock);
+        g.queued_states.push_back(state);
+        return;
+    }
     if (state == g.state) return;
     leave_state(g.state);
     g.state = state;
     enter_state(state);
+}
+
+void game_apply_queued_states() {
+    for (;;) {
+        int state = STATE_NONE;
+        {
+            std::lock_guard<std::mutex> hold(g.queued_lock);
+            if (g.queued_states.empty()) return;
+            state = g.queued_states.front();
+            g.queued_states.pop_front();
+        }
+        game_set_state(state);
+    }
 }
 
 int game_get_state() {
@@ -166,6 +191,8 @@ float game_state_timer() {
 }
 
 void game_setup() {
+    // The video sink converts no frame while the window changes mode.
+    display_set_mode_change_hooks(media_suspend_video_output, media_resume_video_output);
     TextureCache* textures = textures_new();
     SDL_ShowCursor(SDL_DISABLE);
     tags_init("share/frostwick/common/tags.txt");
@@ -191,12 +218,17 @@ void game_setup() {
 
 void game_shutdown() {
     g.state = STATE_NONE;
+    {
+        std::lock_guard<std::mutex> hold(g.queued_lock);
+        g.queued_states.clear();
+    }
+    // Threads waiting for the main loop give up at once: the loop is over.
+    requests_free();
     grain_free();
     inventory_cleanup();
     variables_cleanup();
     script_close();
     tags_cleanup();
-    requests_free();
     scene_free(scene_get());
     textures_free(textures_cache());
 }
@@ -268,7 +300,8 @@ void on_mouse_move(float x, float y) {
 
 void game_frame() {
     Scene* scene = scene_get();
-    requests_serve_text();
+    game_apply_queued_states();
+    requests_serve();
     textures_serve_uploads();
     scene->has_mouse_focus = window_has_mouse() ? 1 : 0;
     game_advance_timers(scene->frame_time);

@@ -1,5 +1,5 @@
 // Drawing the cursor.
-#include "core/cursor.h"
+#include "render/cursor.h"
 
 #include "render/gl_backend.h"
 #include "render/scene.h"

@@ -32,8 +32,12 @@ void game_parse_arguments(int argc, char** argv);
 const std::string& game_start_location();
 void game_set_start_location(const std::string& name);
 
-// Leaves the current state and enters the new one; the current one does nothing.
+// Leaves the current state and enters the new one; the current one does
+// nothing. On a thread other than the main one the change is queued and the
+// main loop applies it at the start of the next frame. Any thread.
 void game_set_state(int state);
+// Applies the queued state changes in order. Main thread, at the start of a frame.
+void game_apply_queued_states();
 int game_get_state();
 // The loop ends at the end of the current frame.
 void game_request_quit();

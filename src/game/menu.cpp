@@ -1,5 +1,5 @@
 // The logo, intro and credits quads.
-#include "core/menu.h"
+#include "game/menu.h"
 
 #include "media/media.h"
 #include "render/animation.h"

@@ -1,7 +1,7 @@
 // Program entry: the window, then the main loop, then the way out.
-#include "core/display.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "media/media.h"
+#include "render/display.h"
 
 #include <SDL.h>
 
