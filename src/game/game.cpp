@@ -11,6 +11,7 @@
 #include "render/grain.h"
 #include "render/quad.h"
 #include "render/scene.h"
+#include "render/text.h"
 #include "render/textures.h"
 #include "world/inventory.h"
 #include "world/script.h"
@@ -34,8 +35,6 @@ struct Game {
     std::mutex queued_lock;        // guards queued_states
     std::deque<int> queued_states; // state changes asked for on script threads; the loop applies them
 } g;
-
-const char* const FONT_PATH = "share/frostwick/fonts/ubuntu-b.ttf";
 
 bool alt_held(unsigned mod) {
     return mod & (KMOD_LALT | KMOD_RALT);
@@ -196,7 +195,6 @@ void game_setup() {
     TextureCache* textures = textures_new();
     SDL_ShowCursor(SDL_DISABLE);
     tags_init("share/frostwick/common/tags.txt");
-    textures_set_font(FONT_PATH, 32);
     scene_new(textures, 1);
     menu_build();
     requests_init();
@@ -230,6 +228,7 @@ void game_shutdown() {
     script_close();
     tags_cleanup();
     scene_free(scene_get());
+    text_close_fonts();
     textures_free(textures_cache());
 }
 

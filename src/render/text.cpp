@@ -9,17 +9,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
-// ":text:%d:%512s": the size and the text, padded on the left to 512 characters.
-std::string text_key(unsigned size, const char* text) {
-    std::string key = ":text:" + std::to_string(size) + ":";
-    size_t length = std::strlen(text);
-    if (length < 512) key.append(512 - length, ' ');
-    key.append(text);
-    return key;
+// Open fonts by file and size. Each holds a reference on the TrueType
+// library, so the texture cache may stop and start it meanwhile.
+struct Fonts {
+    std::mutex lock;                                            // guards open
+    std::map<std::pair<std::string, unsigned>, TTF_Font*> open; // (path, size) → font, or none if it failed
+} g_fonts;
+
+// The font at that size, opened on first use; none when the file cannot be read.
+TTF_Font* font_for(const TextFont& font) {
+    const unsigned size = font.size % 256;
+    std::lock_guard<std::mutex> hold(g_fonts.lock);
+    auto found = g_fonts.open.find({font.path, size});
+    if (found != g_fonts.open.end()) return found->second;
+    TTF_Font* opened = nullptr;
+    if (TTF_Init() == 0) {
+        opened = TTF_OpenFont(font.path.c_str(), static_cast<int>(size));
+        if (!opened) TTF_Quit();
+    }
+    // A font that cannot be opened is remembered too, so it is not tried every frame.
+    g_fonts.open[{font.path, size}] = opened;
+    return opened;
 }
 
 std::vector<std::string> split_lines(const char* text) {
@@ -43,26 +59,25 @@ struct RenderedLine {
 };
 } // namespace
 
-Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int align) {
+std::string text_key(const char* text, const TextFont& font) {
+    return ":text:" + font.path + ":" + std::to_string(font.size % 256) + ":" + text;
+}
+
+Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int align, const TextFont& font) {
     ENGINE_CHECK(cache != nullptr, "textures_gizmo_get_text", "textures");
     ENGINE_CHECK(text != nullptr, "textures_gizmo_get_text", "textures");
 
-    std::string key;
+    const std::string key = text_key(text, font);
+    if (Texture* cached = textures_find(cache, key)) return cached;
+    TTF_Font* ttf = font_for(font);
+    if (!ttf) return nullptr;
     std::vector<RenderedLine> lines;
-    int line_skip = 0;
-    {
-        std::lock_guard<std::mutex> hold(cache->font_lock);
-        if (!cache->font) return nullptr;
-        key = text_key(cache->font_size, text);
-        if (Texture* cached = textures_find(cache, key)) return cached;
-        line_skip = TTF_FontLineSkip(cache->font);
-        for (const std::string& line : split_lines(text)) {
-            RenderedLine rendered;
-            if (!line.empty())
-                rendered.surface = TTF_RenderUTF8_Blended(cache->font, line.c_str(), {255, 255, 255, 255});
-            if (rendered.surface) rendered.width = rendered.surface->w;
-            lines.push_back(rendered);
-        }
+    const int line_skip = TTF_FontLineSkip(ttf);
+    for (const std::string& line : split_lines(text)) {
+        RenderedLine rendered;
+        if (!line.empty()) rendered.surface = TTF_RenderUTF8_Blended(ttf, line.c_str(), {255, 255, 255, 255});
+        if (rendered.surface) rendered.width = rendered.surface->w;
+        lines.push_back(rendered);
     }
 
     int width = 0;
@@ -104,11 +119,21 @@ Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int alig
     return textures_add_generated(cache, key, std::move(rgba), width, height, 0);
 }
 
-void main_request_text(Texture** destination, const char* text) {
+void main_request_text(Texture** destination, const char* text, const TextFont& font, int align) {
     if (!destination || !text) return;
     // A job that did not run by the time the request gives up never runs, so
     // the destination is written only while its owner still waits.
-    main_request_run([destination, copy = std::string(text)] {
-        *destination = textures_gizmo_get_text(textures_cache(), copy.c_str(), TEXT_CENTRED);
+    main_request_run([destination, copy = std::string(text), font, align] {
+        *destination = textures_gizmo_get_text(textures_cache(), copy.c_str(), align, font);
     });
+}
+
+void text_close_fonts() {
+    std::lock_guard<std::mutex> hold(g_fonts.lock);
+    for (auto& [key, font] : g_fonts.open) {
+        if (!font) continue;
+        TTF_CloseFont(font);
+        TTF_Quit();
+    }
+    g_fonts.open.clear();
 }

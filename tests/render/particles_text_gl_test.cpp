@@ -61,8 +61,8 @@ TEST_F(ParticlesAndTextGl, ParticlesAndATwoLineCaptionAreDrawn) {
     scene_add_particle_system(scene, std::move(owned));
 
     // A centred caption whose second line is half as wide as the first.
-    textures_set_font("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 32);
-    Texture* text = textures_gizmo_get_text(cache, "MMMMMMMM\nMMMM", TEXT_CENTRED);
+    Texture* text = textures_gizmo_get_text(cache, "MMMMMMMM\nMMMM", TEXT_CENTRED,
+                                            {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 32});
     ASSERT_NE(text, nullptr);
     auto caption = quad_new();
     quad_set_texture(caption.get(), text);

@@ -12,17 +12,18 @@
 
 namespace {
 const char* const FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* const SERIF = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class TextTextures : public ::testing::Test {
 protected:
     void SetUp() override {
         gl_backend_set_headless(true);
         cache = textures_new();
-        textures_set_font(FONT, 24);
         requests_init();
     }
     void TearDown() override {
         requests_free();
+        text_close_fonts();
         textures_free(cache);
     }
 
@@ -47,10 +48,10 @@ TEST_F(TextTextures, LinesAreAlignedWithinTheWidestLine) {
         unsigned size;
     } cases[] = {{TEXT_LEFT, 20}, {TEXT_CENTRED, 21}, {TEXT_RIGHT, 22}};
     for (const auto& c : cases) {
-        textures_set_font(FONT, c.size);
-        const Texture* first = textures_gizmo_get_text(cache, "MMMMMMMM", TEXT_LEFT);
-        const Texture* second = textures_gizmo_get_text(cache, "MMMM", TEXT_LEFT);
-        const Texture* both = textures_gizmo_get_text(cache, "MMMMMMMM\nMMMM", c.align);
+        const TextFont font{FONT, c.size};
+        const Texture* first = textures_gizmo_get_text(cache, "MMMMMMMM", TEXT_LEFT, font);
+        const Texture* second = textures_gizmo_get_text(cache, "MMMM", TEXT_LEFT, font);
+        const Texture* both = textures_gizmo_get_text(cache, "MMMMMMMM\nMMMM", c.align, font);
         ASSERT_TRUE(first && second && both);
         const int skip = both->height / 2;
         EXPECT_EQ(both->width, first->width);
@@ -65,22 +66,43 @@ TEST_F(TextTextures, LinesAreAlignedWithinTheWidestLine) {
     }
 }
 
-TEST_F(TextTextures, TheKeyIsSizeAndTextWhateverTheAlignment) {
-    Texture* centred = textures_gizmo_get_text(cache, "Continue", TEXT_CENTRED);
+TEST_F(TextTextures, TheKeyIsFontSizeAndTextWhateverTheAlignment) {
+    Texture* centred = textures_gizmo_get_text(cache, "Continue", TEXT_CENTRED, {FONT, 24});
     ASSERT_NE(centred, nullptr);
-    EXPECT_EQ(textures_gizmo_get_text(cache, "Continue", TEXT_LEFT), centred);
-    EXPECT_NE(textures_find(cache, ":text:24:" + std::string(512 - 8, ' ') + "Continue"), nullptr);
-    textures_set_font(FONT, 30);
-    EXPECT_NE(textures_gizmo_get_text(cache, "Continue", TEXT_CENTRED), centred);
+    EXPECT_EQ(textures_gizmo_get_text(cache, "Continue", TEXT_LEFT, {FONT, 24}), centred);
+    EXPECT_EQ(textures_find(cache, text_key("Continue", {FONT, 24})), centred);
+    EXPECT_EQ(textures_gizmo_get_text(cache, "Continue", TEXT_LEFT, {FONT, 280}), centred); // modulo 256
+    EXPECT_NE(textures_gizmo_get_text(cache, "Continue", TEXT_CENTRED, {FONT, 30}), centred);
+    EXPECT_NE(textures_gizmo_get_text(cache, "Continue", TEXT_CENTRED, {SERIF, 24}), centred);
 
-    // Texts longer than the padding are not cut: only the last letter differs.
+    // Long texts are not cut: only the last letter differs.
     const std::string long_text(600, 'x');
-    EXPECT_NE(textures_gizmo_get_text(cache, (long_text + "a").c_str(), TEXT_LEFT),
-              textures_gizmo_get_text(cache, (long_text + "b").c_str(), TEXT_LEFT));
+    EXPECT_NE(textures_gizmo_get_text(cache, (long_text + "a").c_str(), TEXT_LEFT, {FONT, 24}),
+              textures_gizmo_get_text(cache, (long_text + "b").c_str(), TEXT_LEFT, {FONT, 24}));
+}
+
+TEST_F(TextTextures, RequestsOnSeveralThreadsKeepTheirOwnFontAndSize) {
+    Texture *small = nullptr, *large = nullptr;
+    std::thread a([&] { main_request_text(&small, "Hint isn't ready.", {FONT, 18}); });
+    std::thread b([&] { main_request_text(&large, "Hint isn't ready.", {FONT, 32}); });
+    for (int served = 0; served < 2;) {
+        if (requests_pending() > 0) {
+            served += requests_pending();
+            requests_serve();
+        }
+        std::this_thread::yield();
+    }
+    a.join();
+    b.join();
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(small, textures_gizmo_get_text(cache, "Hint isn't ready.", TEXT_CENTRED, {FONT, 18}));
+    EXPECT_EQ(large, textures_gizmo_get_text(cache, "Hint isn't ready.", TEXT_CENTRED, {FONT, 32}));
+    EXPECT_GT(large->height, small->height);
 }
 
 TEST_F(TextTextures, ColourBytesEqualTheCoverage) {
-    const Texture* text = textures_gizmo_get_text(cache, "Glimmer, hollow!\nÅg √ •", TEXT_CENTRED);
+    const Texture* text =
+        textures_gizmo_get_text(cache, "Glimmer, hollow!\nÅg √ •", TEXT_CENTRED, {FONT, 24});
     ASSERT_NE(text, nullptr);
     int covered = 0;
     for (size_t i = 0; i < text->pixels.size(); i += 4) {
@@ -93,25 +115,26 @@ TEST_F(TextTextures, ColourBytesEqualTheCoverage) {
 
 TEST_F(TextTextures, NothingToDrawOrNoFontGivesNoTexture) {
     for (const char* empty : {"", "\n", "\n\n"})
-        EXPECT_EQ(textures_gizmo_get_text(cache, empty, TEXT_CENTRED), nullptr);
-    textures_set_font("share/frostwick/fonts/no-such-font.ttf", 24);
-    EXPECT_EQ(textures_gizmo_get_text(cache, "Play", TEXT_CENTRED), nullptr);
+        EXPECT_EQ(textures_gizmo_get_text(cache, empty, TEXT_CENTRED, {FONT, 24}), nullptr);
+    EXPECT_EQ(
+        textures_gizmo_get_text(cache, "Play", TEXT_CENTRED, {"share/frostwick/fonts/no-such-font.ttf", 24}),
+        nullptr);
 }
 
 TEST_F(TextTextures, AnEmptyLineKeepsItsLineSkip) {
-    const Texture* one = textures_gizmo_get_text(cache, "Tasks", TEXT_LEFT);
-    const Texture* gap = textures_gizmo_get_text(cache, "Tasks\n\nNotes", TEXT_LEFT);
+    const Texture* one = textures_gizmo_get_text(cache, "Tasks", TEXT_LEFT, {FONT, 24});
+    const Texture* gap = textures_gizmo_get_text(cache, "Tasks\n\nNotes", TEXT_LEFT, {FONT, 24});
     ASSERT_TRUE(one && gap);
     EXPECT_EQ(gap->height, 3 * one->height);
 }
 
 TEST_F(TextTextures, OtherThreadsGetTheMainThreadsTexture) {
-    Texture* made_here = textures_gizmo_get_text(cache, "Inventory", TEXT_CENTRED);
+    Texture* made_here = textures_gizmo_get_text(cache, "Inventory", TEXT_CENTRED, {FONT, 24});
     Texture* from_thread = nullptr;
     Texture* fresh = nullptr;
     std::thread requester([&] {
-        main_request_text(&from_thread, "Inventory");
-        main_request_text(&fresh, "Notes\nTasks");
+        main_request_text(&from_thread, "Inventory", {FONT, 24});
+        main_request_text(&fresh, "Notes\nTasks", {FONT, 24});
     });
     // The main loop's side: serve until both requests are answered.
     for (int served = 0; served < 2;) {
@@ -124,18 +147,18 @@ TEST_F(TextTextures, OtherThreadsGetTheMainThreadsTexture) {
     requester.join();
     EXPECT_EQ(from_thread, made_here);
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh, textures_gizmo_get_text(cache, "Notes\nTasks", TEXT_CENTRED));
+    EXPECT_EQ(fresh, textures_gizmo_get_text(cache, "Notes\nTasks", TEXT_CENTRED, {FONT, 24}));
 }
 
 TEST_F(TextTextures, ARequestNobodyServesLeavesItsDestinationAsItWas) {
     Texture sentinel;
     Texture* text = &sentinel;
-    std::thread requester([&] { main_request_text(&text, "Nobody serves me"); });
+    std::thread requester([&] { main_request_text(&text, "Nobody serves me", {FONT, 24}); });
     requester.join();
     EXPECT_EQ(text, &sentinel);
-    main_request_text(nullptr, "x"); // nothing to store into: nothing happens
+    main_request_text(nullptr, "x", {FONT, 24}); // nothing to store into: nothing happens
     Texture* none = nullptr;
-    main_request_text(&none, nullptr);
+    main_request_text(&none, nullptr, {FONT, 24});
     EXPECT_EQ(none, nullptr);
 }
 } // namespace

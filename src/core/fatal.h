@@ -1,0 +1,12 @@
+// Fatal exits for data the game cannot run with (a malformed tags or diary
+// file): standard error is flushed and the process ends at once with the
+// status, without running static destructors while other threads still run.
+// Tools and fuzzers that must go on set a handler that throws instead.
+#pragma once
+
+// Never returns. Any thread.
+[[noreturn]] void fatal_exit(int status);
+// Runs instead of ending the process; it must not return (throw). Set it
+// before the work that may fail starts; none restores the default.
+using FatalExitHandler = void (*)(int status);
+void fatal_set_handler(FatalExitHandler handler);

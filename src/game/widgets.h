@@ -1,0 +1,43 @@
+// Widgets: the quads every screen builds the same way at start-up. Pictures,
+// and captions: a black shadow and a white front copy of one text texture,
+// the front 2 units left of and 2 units above the shadow. All are added to
+// the Scene hidden; the screens then only show, hide and recolour them.
+//
+// Threads: building runs on the main thread (it loads pictures and makes
+// text); show, hide and colour are plain quad writes from any thread.
+#pragma once
+
+#include "render/text.h"
+
+#include <string>
+
+struct Quad;
+struct Texture;
+
+// A picture quad centred at (x, y), hidden, in the Scene. A size of 0 takes the
+// picture's own width or height. Main thread.
+Quad* widget_picture(const std::string& path, float x, float y, float width, float height, float depth);
+// A hidden quad with no picture yet (text and slots filled in later). Any thread.
+Quad* widget_quad(float x, float y, float width, float height, float depth);
+
+struct Caption {
+    Quad* shadow = nullptr; // black copy, the one hit tests use; owned by the Scene
+    Quad* front = nullptr;  // white copy, 2 left and 2 up; owned by the Scene
+};
+
+// A caption of the text of a tag (or of plain text), its shadow centred at
+// (shadow_x, shadow_y). Both copies take the texture and its size. Main thread.
+Caption widget_caption(const std::string& tag, const TextFont& font, float shadow_x, float shadow_y,
+                       float shadow_depth, float front_depth, int align = TEXT_CENTRED);
+// A caption without text yet. Any thread.
+Caption widget_caption_empty(float shadow_x, float shadow_y, float shadow_depth, float front_depth);
+
+void caption_show(const Caption& caption);
+void caption_hide(const Caption& caption);
+// Gives both copies the texture and its size; none leaves them without picture.
+void caption_set_texture(const Caption& caption, Texture* texture);
+// Puts the shadow's centre at (x, y) and the front 2 left and 2 up.
+void caption_place(const Caption& caption, float shadow_x, float shadow_y);
+void caption_set_shadow_colour(const Caption& caption, float r, float g, float b);
+// The highlight colour of hovered captions and the plain black of shadows.
+inline constexpr float HOVER_R = 1.0f, HOVER_G = 0.3f, HOVER_B = 0.0f;
