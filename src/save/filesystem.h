@@ -1,0 +1,27 @@
+// The save folder: where the settings file, the profile files and "current"
+// live, worked out once at start-up and created with its parents; and the one
+// safe way the game writes a file there.
+//
+// Threads: filesystem_init and filesystem_free on the main thread at start-up
+// and shutdown; the path and the file operations from any thread in between.
+#pragma once
+
+#include <string>
+
+// Works out and creates the save folder: SDL's per-user folder for
+// "Korvo"/"Mistlebrook" (under $XDG_DATA_HOME or ~/.local/share), made with
+// mode 0755; "../var/Korvo/Mistlebrook" when neither HOME nor XDG_DATA_HOME is set.
+void filesystem_init();
+// The save folder, ending without a separator ("" before filesystem_init).
+const std::string& filesystem_get_save_dir();
+// The save folder joined with a file name.
+std::string filesystem_path(const std::string& file_name);
+void filesystem_free();
+
+// Writes bytes to path so that a kill or a full disk at any moment leaves
+// either the old file or the new one, complete: a temporary file in the same
+// folder, flushed to disk, renamed over the old one, the folder flushed too.
+// False (the old file untouched, the temporary one removed) on any failure.
+bool filesystem_write_file(const std::string& path, const std::string& bytes);
+// Reads at most limit bytes of a file; false when it cannot be opened or read.
+bool filesystem_read_file(const std::string& path, std::string* bytes, size_t limit = 16u << 20);

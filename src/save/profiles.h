@@ -1,0 +1,108 @@
+// Profiles: one player's saved game each, a binary file "<name>.jsk" in the
+// save folder, and the file "current" naming the profile in use when the
+// program last ended. This module owns the file format, the current profile's
+// name, difficulty and location, and listing, creating, deleting, loading and
+// saving. The state a profile holds belongs to other modules and is only read
+// and written here: the typed variables, the item counts, the diary's flags.
+//
+// Every write goes to a temporary file that is flushed and renamed over the
+// old one; one profile lock serialises saving and loading, so a save on the
+// location-change thread, leaving the gameplay and shutdown never interleave.
+//
+// Threads: saving from any thread (the main thread, the background save of a
+// location change); loading, listing, creating and deleting on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Result codes of profiles_fs_do_load_profile.
+enum ProfileLoadResult : int {
+    PROFILE_OK = 0,
+    PROFILE_BAD_HEADER_MARKER = 102,
+    PROFILE_BAD_FORMAT = 103,
+    PROFILE_BAD_LOCATION_MARKER = 104,
+    PROFILE_BAD_VARIABLES_MARKER = 105,
+    PROFILE_VARIABLE_COUNT = 106,
+    PROFILE_BAD_VARIABLE_MARKER = 107,
+    PROFILE_UNKNOWN_VARIABLE = 108,
+    PROFILE_VARIABLE_TYPE = 109,
+    PROFILE_BAD_INVENTORY_MARKER = 110,
+    PROFILE_ITEM_COUNT = 111,
+    PROFILE_BAD_ITEM_MARKER = 112,
+    PROFILE_UNKNOWN_ITEM = 113,
+    PROFILE_BAD_DIARY_MARKER = 114,
+    PROFILE_DIARY_COUNT = 115,
+    PROFILE_BAD_DIARY_MARKER_ENTRY = 116,
+    PROFILE_DIARY_ID = 117,
+    PROFILE_CANNOT_OPEN = 118,
+    PROFILE_BAD_END_MARKER = 119,
+};
+
+// What the profile module asks of the layers above it; each does nothing until set.
+struct ProfileHooks {
+    void (*apply_difficulty)(int difficulty) = nullptr; // gameplay_set_difficulty
+    void (*reset_charges)() = nullptr;                  // hint and skip charges back to 0
+    void (*screen_refresh)() = nullptr;                 // the profile screen re-reads the list
+    void (*screen_select)(int row) = nullptr;           // the profile screen selects a row (-1: none)
+};
+void profiles_set_hooks(const ProfileHooks& hooks);
+
+// Where a new game begins ("locations/01_girls_bedroom/game_intro" unless the
+// command line names another). Main thread, before profiles are loaded.
+void profiles_set_start_location(const std::string& name);
+const std::string& profiles_start_location();
+
+// Lists the profiles in the order the folder yields them: every file whose
+// name from its first dot on is ".jsk" in any letter case gives the part
+// before the dot. Remembers each one's file name. Main thread.
+std::vector<std::string> profiles_fs_list();
+// Number of names the last listing found.
+int profiles_count();
+
+// Start-up: the current profile is the one "current" names, if it is listed
+// (ignoring case; the listed spelling is taken), else the first listed one, else none.
+void profiles_choose_current();
+bool profiles_has_current();
+std::string profiles_current_name();
+// 0 not chosen yet, 1 casual, 2 expert.
+int profiles_current_difficulty();
+void profiles_set_current_difficulty(int difficulty);
+// The location the current game is in (saved in the profile). Any thread.
+std::string profiles_current_location();
+void profiles_set_current_location(const std::string& name);
+
+// Saves the current profile (nothing without one). Any thread.
+void profiles_fs_save_current_profile();
+// Saves the current profile on a thread of its own (a location change);
+// profiles_wait_saves and profiles_free wait for it. Any thread.
+void profiles_save_in_background();
+void profiles_wait_saves();
+// The profile starts over: start location, difficulty 0, defaults, saved.
+void profiles_reset_current_profile();
+// Makes name the current profile and reads its file over a new game; returns
+// a ProfileLoadResult. Main thread.
+int profiles_fs_do_load_profile(const std::string& name);
+// The same, printing "ERROR: Profile "<name>": <code>." on failure; the hint
+// and skip charges go back to 0 in every case. Returns 0. Main thread.
+int profiles_load_profile(const std::string& name);
+// Writes the new profile's file (the single byte "0"), loads it, refreshes the screen.
+void profiles_fs_create_profile(const std::string& name);
+// Deletes the profile's file, refreshes the screen, forgets the current
+// profile and selects the first one left (or none).
+void profiles_fs_delete_profile(const std::string& name);
+// Writes the current profile's name to "current" (nothing without one).
+void profiles_fs_save_current_name();
+
+// The display form of a stored name: every "-" becomes a blank, and the first
+// character and each one after a "-" is upper case ("anna-marie" → "Anna Marie").
+std::string profiles_display_name(const std::string& name);
+
+// The file image of the current game state, and reading one back over a new
+// game (what save and load do, without the file). For tests and tools.
+std::string profiles_encode();
+int profiles_decode(const std::string& profile_name, const std::string& bytes);
+
+// Waits for saves in flight and forgets the current profile. Main thread, at exit.
+void profiles_free();
