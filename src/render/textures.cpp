@@ -25,11 +25,16 @@ struct UploadRequest {
     bool done = false; // set by the main thread after the upload; guarded by Uploads::lock
 };
 
+// NOTE: a request joins the list while its loader still holds the table lock
+// and leaves it only when the loader returns the texture. While it is listed,
+// a folder release keeps its texture and the cache's free waits for it, so the
+// main thread never uploads into a freed texture and no loader hands one out.
+// Lock order: TextureCache::table_lock before Uploads::lock.
 struct Uploads {
-    std::mutex lock;                // guards list and done flags
-    std::condition_variable served; // woken after every serve
-    std::list<UploadRequest*> list; // waiting requests; each lives on its loader's stack
-    bool closing = false;           // the cache is being freed: waiters give up
+    std::mutex lock;                // guards list, done flags and closing
+    std::condition_variable served; // woken after every serve and whenever a request leaves the list
+    std::list<UploadRequest*> list; // requests of loaders not yet returned; on their stacks
+    bool closing = false;           // the cache is being freed: waiters give up, no request joins
 };
 
 struct TextureModule {
@@ -53,13 +58,24 @@ void upload_now(Texture* texture) {
     texture->loaded = 1;
 }
 
-// Has the main thread upload the texture and waits for it.
-void upload_via_main_thread(Texture* texture) {
-    UploadRequest request{texture};
-    std::unique_lock<std::mutex> hold(g.uploads.lock);
-    g.uploads.list.push_back(&request);
-    g.uploads.served.wait(hold, [&] { return request.done || g.uploads.closing; });
-    g.uploads.list.remove(&request);
+// Waits until the main thread has uploaded a listed request or the cache
+// closes, then takes the request off the list; true when it was uploaded.
+bool wait_for_upload(UploadRequest& request) {
+    bool uploaded = false;
+    {
+        std::unique_lock<std::mutex> hold(g.uploads.lock);
+        g.uploads.served.wait(hold, [&] { return request.done || g.uploads.closing; });
+        g.uploads.list.remove(&request);
+        uploaded = request.done;
+    }
+    g.uploads.served.notify_all(); // textures_free may be waiting for the list to empty
+    return uploaded;
+}
+
+// True when a loader has not yet returned the texture. Caller holds Uploads::lock.
+bool loading_locked(const Texture* texture) {
+    return std::any_of(g.uploads.list.begin(), g.uploads.list.end(),
+                       [&](const UploadRequest* request) { return request->texture == texture; });
 }
 
 bool folder_contains(const std::string& folder, const std::string& key) {
@@ -94,6 +110,11 @@ void textures_free(TextureCache* cache) {
         g.uploads.closing = true;
     }
     g.uploads.served.notify_all();
+    {
+        // Loaders waiting for an upload give up; none may still hold a texture of the table.
+        std::unique_lock<std::mutex> hold(g.uploads.lock);
+        g.uploads.served.wait(hold, [] { return g.uploads.list.empty(); });
+    }
     {
         std::lock_guard<std::mutex> hold(cache->table_lock);
         for (auto& [key, texture] : cache->textures)
@@ -144,7 +165,8 @@ void textures_set_missing_handler(TextureMissingHandler handler) {
 }
 
 Texture* textures_get_ex(TextureCache* cache, const std::string& path, bool threaded) {
-    if (!cache || path.empty()) return nullptr;
+    if (!cache) return nullptr;
+    // An empty path names no picture: it fails to decode and ends the program like any missing one.
     if (Texture* cached = textures_find(cache, path)) return cached;
 
     std::vector<uint8_t> rgba;
@@ -161,6 +183,8 @@ Texture* textures_insert_decoded(TextureCache* cache, const std::string& path, s
     texture->width = static_cast<uint16_t>(width);
     texture->height = static_cast<uint16_t>(height);
 
+    const bool via_main_thread = threaded && !on_main_thread();
+    UploadRequest request{nullptr};
     Texture* inserted = nullptr;
     {
         std::lock_guard<std::mutex> hold(cache->table_lock);
@@ -168,12 +192,23 @@ Texture* textures_insert_decoded(TextureCache* cache, const std::string& path, s
         // Another thread may have loaded the same path meanwhile: its texture wins.
         if (!fresh) return it->second.get();
         inserted = it->second.get();
+        if (via_main_thread) {
+            // Listed before the table lock goes, so no release can free it unseen.
+            std::lock_guard<std::mutex> hold_uploads(g.uploads.lock);
+            if (g.uploads.closing) {
+                cache->textures.erase(it);
+                return nullptr;
+            }
+            request.texture = inserted;
+            g.uploads.list.push_back(&request);
+        }
     }
-    if (threaded && !on_main_thread())
-        upload_via_main_thread(inserted);
-    else
+    if (!via_main_thread) {
         upload_now(inserted);
-    return inserted;
+        return inserted;
+    }
+    // The cache closed before the upload: its textures are gone with it.
+    return wait_for_upload(request) ? inserted : nullptr;
 }
 
 Texture* textures_add_generated(TextureCache* cache, const std::string& key, std::vector<uint8_t> rgba,
@@ -198,7 +233,7 @@ Texture* textures_add_generated(TextureCache* cache, const std::string& key, std
 void textures_serve_uploads() {
     {
         std::lock_guard<std::mutex> hold(g.uploads.lock);
-        if (g.uploads.list.empty()) return;
+        if (g.uploads.list.empty() || g.uploads.closing) return;
         for (UploadRequest* request : g.uploads.list) {
             if (request->done) continue;
             upload_now(request->texture);
@@ -206,6 +241,12 @@ void textures_serve_uploads() {
         }
     }
     g.uploads.served.notify_all();
+}
+
+int textures_pending_uploads() {
+    std::lock_guard<std::mutex> hold(g.uploads.lock);
+    return static_cast<int>(std::count_if(g.uploads.list.begin(), g.uploads.list.end(),
+                                          [](const UploadRequest* request) { return !request->done; }));
 }
 
 bool texture_use(const Texture* texture) {
@@ -237,8 +278,10 @@ void textures_gizmo_reload(TextureCache* cache) {
 void textures_release_prefix(TextureCache* cache, const std::string& folder) {
     if (!cache || folder.empty()) return;
     std::lock_guard<std::mutex> hold(cache->table_lock);
+    std::lock_guard<std::mutex> hold_uploads(g.uploads.lock);
     for (auto it = cache->textures.begin(); it != cache->textures.end();) {
-        if (folder_contains(folder, it->first)) {
+        // A picture still being loaded stays: its loader is about to hand it out.
+        if (folder_contains(folder, it->first) && !loading_locked(it->second.get())) {
             gl_backend_delete_texture(it->second->gl_name);
             it = cache->textures.erase(it);
         } else {

@@ -42,14 +42,16 @@ struct TextureCache {
 TextureCache* textures_new();
 // The cache made by textures_new, or none.
 TextureCache* textures_cache();
-// Frees every texture, the font and the cache. Main thread, at exit.
+// Frees every texture, the font and the cache. Threaded loads still waiting
+// for their upload give up and return none. Main thread, at exit.
 void textures_free(TextureCache* cache);
 
 // textures_get_ex with the threaded flag 0.
 Texture* textures_get(TextureCache* cache, const std::string& path);
 // The cached texture for the path, or loads and caches it. A missing picture
-// ends the program. With threaded set, a caller that is not the main thread
-// decodes here and waits for the main thread to upload. Any thread.
+// (an empty path too) ends the program. With threaded set, a caller that is
+// not the main thread decodes here and waits for the main thread to upload;
+// it gets none when the cache is freed meanwhile. Any thread.
 Texture* textures_get_ex(TextureCache* cache, const std::string& path, bool threaded);
 // The cached texture under a key, or none. Any thread.
 Texture* textures_find(TextureCache* cache, const std::string& key);
@@ -74,6 +76,8 @@ void textures_set_missing_handler(TextureMissingHandler handler);
 
 // Uploads the pictures that other threads decoded and are waiting for. Main thread.
 void textures_serve_uploads();
+// Number of pictures still waiting for the main thread's upload (tests). Any thread.
+int textures_pending_uploads();
 
 // True when the texture can be drawn; checks its wrap mode.
 bool texture_use(const Texture* texture);
@@ -83,7 +87,8 @@ int texture_alpha_at(const Texture* texture, unsigned x, unsigned y);
 // Re-uploads every texture under its own name after a mode change. Main thread.
 void textures_gizmo_reload(TextureCache* cache);
 // Frees every texture whose path lies under the folder (the folder followed by
-// a separator, compared without regard to case). Main thread.
+// a separator, compared without regard to case). A picture whose threaded load
+// has not returned yet stays cached: its loader hands it out. Main thread.
 void textures_release_prefix(TextureCache* cache, const std::string& folder);
 
 // Selects the current font; the same path and size keep the open font. Any thread.

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -101,6 +102,46 @@ TEST_F(TextureCacheTest, ThreadedLoadWaitsForTheMainThreadToUpload) {
     EXPECT_NE(static_cast<unsigned>(loaded->gl_name), 0u);
 }
 
+TEST_F(TextureCacheTest, ReleasingAFolderSparesThePicturesStillLoadingInIt) {
+    requests_record_main_thread();
+    const char* names[] = {"room1/a.png", "room1/b.png", "ROOM1/c.png"};
+    Texture* loaded[3] = {};
+    std::vector<std::thread> loaders;
+    for (int i = 0; i < 3; ++i)
+        loaders.emplace_back([&, i] { loaded[i] = textures_get_ex(cache, path(names[i]), true); });
+    // Every loader has published its picture and waits for the main thread's upload.
+    while (textures_pending_uploads() < 3)
+        std::this_thread::yield();
+    textures_release_prefix(cache, path("room1"));
+    textures_serve_uploads();
+    for (std::thread& loader : loaders)
+        loader.join();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(loaded[i], nullptr) << names[i];
+        EXPECT_EQ(textures_find(cache, path(names[i])), loaded[i]) << names[i];
+        EXPECT_EQ(loaded[i]->loaded, 1) << names[i];
+        EXPECT_EQ(loaded[i]->width, 8) << names[i];
+    }
+    // Loaded, they go with the next release of their folder.
+    textures_release_prefix(cache, path("room1"));
+    for (const char* name : names)
+        EXPECT_EQ(textures_find(cache, path(name)), nullptr) << name;
+}
+
+TEST_F(TextureCacheTest, FreeingTheCacheEndsLoadsWaitingForTheirUpload) {
+    requests_record_main_thread();
+    Texture* loaded = reinterpret_cast<Texture*>(1);
+    std::thread loader([&] { loaded = textures_get_ex(cache, path("room2/a.png"), true); });
+    while (textures_pending_uploads() < 1)
+        std::this_thread::yield();
+    textures_free(cache);
+    cache = nullptr;
+    loader.join();
+    EXPECT_EQ(loaded, nullptr); // the cache and its textures are gone: nothing to hand out
+    EXPECT_EQ(textures_pending_uploads(), 0);
+    textures_serve_uploads(); // nothing left that could be written to
+}
+
 TEST_F(TextureCacheTest, AWrapModeOtherThanClampOrRepeatIsAProgrammingError) {
     Texture* t = textures_get(cache, path("room1/a.png"));
     t->wrap = 2;
@@ -113,6 +154,8 @@ TEST(TextureCacheDeath, AMissingPictureEndsTheProgram) {
     TextureCache* cache = textures_new();
     EXPECT_EXIT(textures_get(cache, "share/nowhere/missing.png"), ::testing::ExitedWithCode(255),
                 "^ERROR: share/nowhere/missing.png not found.\n$");
+    // An empty path names no picture either: the same line and the same end.
+    EXPECT_EXIT(textures_get(cache, ""), ::testing::ExitedWithCode(255), "^ERROR:  not found.\n$");
     textures_free(cache);
 }
 
