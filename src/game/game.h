@@ -39,6 +39,10 @@ void game_set_state(int state);
 // Applies the queued state changes in order. Main thread, at the start of a frame.
 void game_apply_queued_states();
 int game_get_state();
+// Starts or goes on with the current profile's game: the gameplay state is
+// entered and the profile's location loaded (Play in the menu with a
+// difficulty chosen, or a choice on the difficulty screen). Main thread.
+void game_begin_play();
 // The loop ends at the end of the current frame.
 void game_request_quit();
 bool game_quit_requested();
