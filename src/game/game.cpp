@@ -13,7 +13,9 @@
 #include "render/scene.h"
 #include "render/text.h"
 #include "render/textures.h"
+#include "save/profiles.h"
 #include "world/inventory.h"
+#include "world/location.h"
 #include "world/script.h"
 #include "world/tags.h"
 #include "world/variables.h"
@@ -27,12 +29,13 @@
 
 namespace {
 struct Game {
-    Relaxed<int> state{STATE_NONE}; // the current GameState; main thread and script threads
-    Relaxed<float> state_timer{0};  // seconds in a timed state; reset on entering them
-    Relaxed<int> quit_requested{0}; // ends the loop after this frame
-    std::string start_location = "locations/01_girls_bedroom/game_intro"; // main thread
-    uint32_t loop_start_ms = 0;    // SDL ticks when the loop began (autopilot clock)
-    std::mutex queued_lock;        // guards queued_states
+    Relaxed<int> state{STATE_NONE};             // the current GameState; main thread and script threads
+    Relaxed<float> state_timer{0};              // seconds in a timed state; reset on entering them
+    Relaxed<int> quit_requested{0};             // ends the loop after this frame
+    std::unique_ptr<Location> main_location;    // the screen-filling location; main thread loads it
+    std::unique_ptr<Location> overlay_location; // the close-up over it; script threads load it
+    uint32_t loop_start_ms = 0;                 // SDL ticks when the loop began (autopilot clock)
+    std::mutex queued_lock;                     // guards queued_states
     std::deque<int> queued_states; // state changes asked for on script threads; the loop applies them
 } g;
 
@@ -142,10 +145,10 @@ bool window_has_mouse() {
 } // namespace
 
 const std::string& game_start_location() {
-    return g.start_location;
+    return profiles_start_location();
 }
 void game_set_start_location(const std::string& name) {
-    g.start_location = name;
+    profiles_set_start_location(name);
 }
 
 void game_set_state(int state) {
@@ -179,6 +182,11 @@ void game_apply_queued_states() {
 int game_get_state() {
     return g.state;
 }
+void game_begin_play() {
+    game_set_state(STATE_GAMEPLAY);
+    if (Location* main = location_main()) location_load(main, profiles_current_location(), false, false);
+}
+
 void game_request_quit() {
     g.quit_requested = 1;
 }
@@ -201,6 +209,10 @@ void game_setup() {
     script_init();
     variables_init("share/frostwick/common/variables");
     inventory_init("share/frostwick/common/inventory");
+    g.main_location = location_new(scene_get(), textures);
+    g.overlay_location = location_new(scene_get(), textures);
+    location_set_main(g.main_location.get());
+    location_set_overlay(g.overlay_location.get());
     grain_init();
     for (const char* picture : {"share/frostwick/gui/b1.png", "share/frostwick/gui/b2.png",
                                 "share/frostwick/gui/b3.png", "share/frostwick/gui/b4.png"})
@@ -227,6 +239,12 @@ void game_shutdown() {
     variables_cleanup();
     script_close();
     tags_cleanup();
+    location_set_main(nullptr);
+    location_set_overlay(nullptr);
+    for (std::unique_ptr<Location>* location : {&g.overlay_location, &g.main_location}) {
+        if (*location) location_clear(location->get());
+        location_free(std::move(*location));
+    }
     scene_free(scene_get());
     text_close_fonts();
     textures_free(textures_cache());
@@ -324,7 +342,7 @@ void game_frame() {
 }
 
 void game_parse_arguments(int argc, char** argv) {
-    if (argc == 2) g.start_location = argv[1];
+    if (argc == 2) profiles_set_start_location(argv[1]);
 }
 
 void game_run(int argc, char** argv) {
