@@ -2,6 +2,7 @@
 // RGBA picture against GStreamer's own converter (the one videoconvert runs)
 // on the same frame, and the main thread's per-frame upload of the picture
 // (media_update_video_texture) on a real GL context (SDL offscreen driver).
+// Effects: resident memory growth while the eight effect players restart.
 #include "media/media.h"
 #include "media/sdl/sdlvideosink.h"
 #include "render/gl_backend.h"
@@ -11,6 +12,12 @@
 #include <gst/gst.h>
 #include <gst/video/gstvideosink.h>
 #include <gst/video/video.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
 
 namespace {
 constexpr int WIDTH = 1024, HEIGHT = 768;
@@ -135,5 +142,80 @@ static void BM_MediaUpdateVideoTexture1024x768(benchmark::State& state) {
     SDL_Quit();
 }
 BENCHMARK(BM_MediaUpdateVideoTexture1024x768)->Unit(benchmark::kMillisecond);
+
+namespace {
+// Resident memory of this process in kB.
+long resident_kb() {
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Encodes a short Ogg Vorbis effect; false when GStreamer cannot.
+bool encode_effect(const std::filesystem::path& file) {
+    const std::string line =
+        "audiotestsrc num-buffers=9 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
+        "vorbisenc ! oggmux ! filesink location=\"" +
+        file.string() + "\"";
+    GstElement* pipeline = gst_parse_launch(line.c_str(), nullptr);
+    if (!pipeline) return false;
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* message = gst_bus_timed_pop_filtered(
+        bus, 20 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    if (message) gst_message_unref(message);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return ok;
+}
+
+// Plays one effect and waits until its player runs, as a game does between clicks.
+void play_effect_and_wait(const char* name) {
+    media_play_effect(name);
+    const int player = (media_next_effect_index() + 7) % 8;
+    gst_element_get_state(media_effect_player(player), nullptr, nullptr, GST_SECOND);
+}
+} // namespace
+
+// Memory that stays behind per 1,000 effects (counter "kB_per_1000_effects";
+// goal: under 1 MB). Two thousand effects come first: GStreamer's caches and
+// the allocator's arenas fill during them, which is no growth per effect.
+static void BM_MediaEffectMemoryPer1000Effects(benchmark::State& state) {
+    gl_backend_set_headless(true);
+    gst_init(nullptr, nullptr);
+    const std::filesystem::path game =
+        std::filesystem::temp_directory_path() / ("glimmer-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(game / "share/frostwick/effects");
+    if (!encode_effect(game / "share/frostwick/effects/bench.ogg")) {
+        state.SkipWithError("cannot encode an effect");
+        std::filesystem::remove_all(game);
+        return;
+    }
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(game);
+    MediaOptions options;
+    options.audio_sink = "fakesink";
+    media_init_with(0, nullptr, options);
+    for (int i = 0; i < 2000; i++)
+        play_effect_and_wait("effects/bench.ogg");
+    long growth = 0;
+    for (auto _ : state) {
+        const long before = resident_kb();
+        for (int i = 0; i < 1000; i++)
+            play_effect_and_wait("effects/bench.ogg");
+        growth += resident_kb() - before;
+    }
+    media_shutdown();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(game);
+    state.counters["kB_per_1000_effects"] =
+        static_cast<double>(growth) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MediaEffectMemoryPer1000Effects)->Iterations(4)->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

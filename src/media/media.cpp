@@ -346,11 +346,27 @@ void video_to_null_locked() {
 
 // --- effects ----------------------------------------------------------------
 
+// Nobody reads the effect players' buses: a message left queued there would
+// stay for good, and with it the element that posted it (a whole decoder per
+// effect). They are dropped as they are posted; a handler that drops a
+// message owns it. Streaming threads.
+GstBusSyncReply drop_message(GstBus*, GstMessage* message, gpointer) {
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+void drop_bus_messages(GstElement* player) {
+    GstBus* bus = gst_element_get_bus(player);
+    gst_bus_set_sync_handler(bus, drop_message, nullptr, nullptr);
+    gst_object_unref(bus);
+}
+
 void build_effect_players() {
     for (int i = 0; i < EFFECT_PLAYERS; i++) {
         char name[1024];
         std::snprintf(name, sizeof name, "effects-playbin-%x", i);
         g.effects[i] = make_element("playbin", name);
+        if (g.effects[i]) drop_bus_messages(g.effects[i]);
         std::snprintf(name, sizeof name, "effects-sink-%x", i);
         GstElement* sink = make_audio_output(g.options.audio_sink.c_str(), name);
         if (g.effects[i] && sink) g_object_set(g.effects[i], "audio-sink", sink, nullptr);

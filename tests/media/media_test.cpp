@@ -136,6 +136,32 @@ TEST_F(Media, NinthEffectInARowReusesPlayerZero) {
     EXPECT_EQ(element_state(media_effect_player(0)), GST_STATE_PLAYING);
 }
 
+// Nobody reads the effect players' buses: what a player posts must not stay
+// queued there, or every effect would leave its messages and, through them,
+// its old decoder behind.
+TEST_F(Media, EffectPlayersLeaveNothingOnTheirBuses) {
+    TempFolder game;
+    std::filesystem::create_directories(game.path / "share/frostwick/effects");
+    make_ogg(game.path / "share/frostwick/effects/click.ogg", {0, 0, 0, 0.1, ""});
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(game.path);
+    for (int i = 0; i < 300; i++) {
+        media_play_effect("effects/click.ogg");
+        element_state(media_effect_player((media_next_effect_index() + 7) % 8));
+    }
+    std::filesystem::current_path(previous);
+    for (int i = 0; i < 8; i++) {
+        GstBus* bus = gst_element_get_bus(media_effect_player(i));
+        int queued = 0;
+        while (GstMessage* message = gst_bus_pop(bus)) {
+            gst_message_unref(message);
+            queued++;
+        }
+        gst_object_unref(bus);
+        EXPECT_EQ(queued, 0) << "player " << i;
+    }
+}
+
 TEST_F(Media, MuteStopsNewEffectsAndKeepsTheIndex) {
     media_play_effect("effects/a.ogg");
     media_toggle_mute();
