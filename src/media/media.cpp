@@ -411,6 +411,11 @@ void media_init_with(int argc, char** argv, const MediaOptions& options) {
     g_media_texture.height = 0;
     g_media_texture.wrap = 0;
     g_media_texture.gl_name = gl_backend_new_texture_name();
+    // Until the first frame (a slow or missing video) the texture is opaque
+    // black: a GL texture without a picture draws as the quad's plain white.
+    // Its size stays 0, the size of no video.
+    const uint8_t black[4] = {0, 0, 0, 255};
+    gl_backend_upload_rgb(g_media_texture.gl_name, black, 1, 1);
     g_media_texture.loaded = 1;
 
     build_effect_players();

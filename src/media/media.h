@@ -65,7 +65,8 @@ void media_suspend_video_output();
 void media_resume_video_output();
 
 // The one texture that shows the video; it exists before media_init (not yet
-// drawable) so screens may point quads at it in any order.
+// drawable) so screens may point quads at it in any order. From media_init
+// until the first video frame it shows opaque black.
 Texture* media_texture();
 
 // Runs the video-end handler; the script host's script_run_handler unless a
