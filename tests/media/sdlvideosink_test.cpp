@@ -3,6 +3,7 @@
 #include "media/media_fixtures.h"
 #include "media/sdl/sdlvideosink.h"
 
+#include <SDL.h>
 #include <gst/app/gstappsink.h>
 #include <gst/video/gstvideosink.h>
 #include <gst/video/navigation.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 class VideoSink : public ::testing::Test {
@@ -210,6 +212,85 @@ TEST_F(VideoSink, FromPausedToReadyThePictureGoes) {
     g_object_get(sink, "surface", &surface, nullptr);
     EXPECT_EQ(surface, nullptr);
     EXPECT_FALSE(gst_sdlvideosink_read_surface(sink, [](const SDL_Surface&) {}));
+    gst_object_unref(sink);
+}
+
+namespace {
+// A sink on its own, fed by direct calls: caps change whenever the test says.
+GstElement* lone_sink() {
+    return GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("qzvideosink", nullptr)));
+}
+
+bool set_caps(GstElement* sink, int width, int height) {
+    GstCaps* caps = gst_caps_from_string(caps_of("I420", width, height).c_str());
+    const bool ok = GST_BASE_SINK_GET_CLASS(sink)->set_caps(GST_BASE_SINK(sink), caps);
+    gst_caps_unref(caps);
+    return ok;
+}
+
+// Shows one flat grey I420 frame of brightness luma.
+GstFlowReturn show_grey(GstElement* sink, int width, int height, uint8_t luma) {
+    GstVideoInfo info;
+    gst_video_info_set_format(&info, GST_VIDEO_FORMAT_I420, width, height);
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr);
+    GstVideoFrame frame;
+    gst_video_frame_map(&frame, &info, buffer, GST_MAP_WRITE);
+    for (int p = 0; p < 3; p++)
+        std::memset(GST_VIDEO_FRAME_PLANE_DATA(&frame, p), p == 0 ? luma : 128,
+                    static_cast<size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p)) *
+                        GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p));
+    gst_video_frame_unmap(&frame);
+    const GstFlowReturn result = GST_VIDEO_SINK_GET_CLASS(sink)->show_frame(GST_VIDEO_SINK(sink), buffer);
+    gst_buffer_unref(buffer);
+    return result;
+}
+
+SDL_Surface* surface_property(GstElement* sink) {
+    gpointer surface = nullptr;
+    g_object_get(sink, "surface", &surface, nullptr);
+    return static_cast<SDL_Surface*>(surface);
+}
+
+std::vector<uint8_t> pixels_of(const SDL_Surface* surface) {
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    return {pixels, pixels + static_cast<size_t>(surface->h) * surface->pitch};
+}
+} // namespace
+
+// A reader that keeps the pointer read from "surface" can still read that
+// picture, unchanged, after later frames, new caps and PAUSED -> READY; it
+// lives until the property is read again.
+TEST_F(VideoSink, HandedOutSurfaceOutlivesFramesNewCapsAndStop) {
+    GstElement* sink = lone_sink();
+    ASSERT_EQ(gst_element_set_state(sink, GST_STATE_READY), GST_STATE_CHANGE_SUCCESS);
+    ASSERT_TRUE(set_caps(sink, 64, 48));
+    ASSERT_EQ(show_grey(sink, 64, 48, 60), GST_FLOW_OK);
+    SDL_Surface* held = surface_property(sink);
+    ASSERT_TRUE(held);
+    const std::vector<uint8_t> dark = pixels_of(held);
+
+    // Later frames go elsewhere; the property shows them.
+    ASSERT_EQ(show_grey(sink, 64, 48, 200), GST_FLOW_OK);
+    ASSERT_EQ(show_grey(sink, 64, 48, 220), GST_FLOW_OK);
+    EXPECT_EQ(pixels_of(held), dark);
+    EXPECT_NE(pixels_of(surface_property(sink)), dark);
+
+    // New caps drop every picture of the sink; the one handed out stays.
+    held = surface_property(sink);
+    const std::vector<uint8_t> bright = pixels_of(held);
+    ASSERT_TRUE(set_caps(sink, 32, 24));
+    ASSERT_EQ(show_grey(sink, 32, 24, 100), GST_FLOW_OK);
+    EXPECT_EQ(pixels_of(held), bright);
+
+    // So does PAUSED -> READY.
+    held = surface_property(sink);
+    const std::vector<uint8_t> middle = pixels_of(held);
+    gst_element_set_state(sink, GST_STATE_PAUSED); // waits for a preroll that never comes
+    gst_element_set_state(sink, GST_STATE_READY);
+    EXPECT_EQ(pixels_of(held), middle);
+    EXPECT_EQ(surface_property(sink), nullptr);
+
+    gst_element_set_state(sink, GST_STATE_NULL);
     gst_object_unref(sink);
 }
 

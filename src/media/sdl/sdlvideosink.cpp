@@ -28,6 +28,9 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+// The finished pictures are shared: a picture the "surface" property handed
+// out stays alive after the sink has dropped it.
+using SharedSurface = std::shared_ptr<SDL_Surface>;
 
 // The frame's planes in the layout SDL_ConvertPixels reads: one block, planes
 // back to back, chroma rows (pitch + 1) / 2 bytes for the planar format.
@@ -52,12 +55,17 @@ struct SinkState {
     bool initialised = false;        // set from NULL to READY, cleared from READY to NULL
     GstVideoInfo info{};             // layout of the incoming frames
     Overlay overlay;                 // the latest frame's planes
-    SurfacePtr back;                 // the picture being converted into; streaming thread
+    SharedSurface back;              // the picture being converted into; streaming thread
+    SharedSurface spare;             // takes back's place while back is handed out; made on demand
     SurfacePtr scratch;              // the frame at stream size when it must be scaled
     SDL_Rect display_rect{};         // where the frame lands in the picture: 0, 0 and the display size
 
-    std::mutex publish_lock; // guards front; held by readers while they use it
-    SurfacePtr front;        // the finished picture readers see, none while there is none
+    std::mutex publish_lock; // guards front and handed_out; held by readers while they use front
+    SharedSurface front;     // the finished picture readers see, none while there is none
+    // The picture the "surface" property last handed out: its reader may keep
+    // the pointer, so it lives until the property is read again or the sink is
+    // finalised, and no frame is converted into it. Written by property reads.
+    SharedSurface handed_out;
 };
 } // namespace
 
@@ -110,6 +118,12 @@ SurfacePtr new_rgba_surface(int width, int height) {
     // Masks chosen so a pixel's bytes lie in memory as R, G, B, A.
     return SurfacePtr(
         SDL_CreateRGBSurface(0, width, height, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000));
+}
+
+SharedSurface new_shared_rgba_surface(int width, int height) {
+    SurfacePtr surface = new_rgba_surface(width, height);
+    if (!surface) return nullptr;
+    return SharedSurface(surface.release(), SurfaceDeleter{});
 }
 
 bool overlay_allocate(Overlay& overlay, uint32_t format, int width, int height) {
@@ -190,11 +204,25 @@ void publish_back(SinkState& s) {
     std::swap(s.front, s.back);
 }
 
+// Before a frame is converted: a back picture that the "surface" property
+// handed out (it was the front one then) trades places with the spare, so
+// its reader never sees it written. False when no spare can be made. Lock held.
+bool keep_handed_out_picture_locked(SinkState& s) {
+    std::lock_guard<std::mutex> hold(s.publish_lock);
+    if (s.back != s.handed_out) return true;
+    if (!s.spare) s.spare = new_shared_rgba_surface(s.back->w, s.back->h);
+    if (!s.spare) return false;
+    std::swap(s.back, s.spare);
+    return true;
+}
+
 // Drops the overlay and every picture; readers hold publish_lock while they
-// use the front picture, so freeing it here never pulls it from under them.
+// use the front picture, so freeing it here never pulls it from under them,
+// and the picture last handed out by the "surface" property stays alive.
 void drop_pictures_locked(SinkState& s) {
     s.overlay = Overlay{};
     s.back.reset();
+    s.spare.reset();
     s.scratch.reset();
     std::lock_guard<std::mutex> hold(s.publish_lock);
     s.front.reset();
@@ -216,8 +244,8 @@ bool create_locked(GstSDLVideoSink* self) {
     if (vsink->width <= 0) vsink->width = s.width;
     drop_pictures_locked(s);
 
-    SurfacePtr front = new_rgba_surface(vsink->width, vsink->height);
-    s.back = new_rgba_surface(vsink->width, vsink->height);
+    SharedSurface front = new_shared_rgba_surface(vsink->width, vsink->height);
+    s.back = new_shared_rgba_surface(vsink->width, vsink->height);
     if (!front || !s.back) {
         GST_ELEMENT_ERROR(self, LIBRARY, TOO_LAZY, (nullptr), ("EE: %s", SDL_GetError()));
         s.back.reset();
@@ -291,7 +319,7 @@ static GstFlowReturn gst_sdlvideosink_show_frame(GstVideoSink* vsink, GstBuffer*
         GST_ELEMENT_ERROR(self, CORE, NEGOTIATION, (nullptr), ("not negotiated."));
         return GST_FLOW_NOT_NEGOTIATED;
     }
-    if (!s.back) {
+    if (!s.back || !keep_handed_out_picture_locked(s)) {
         GST_ELEMENT_ERROR(self, LIBRARY, TOO_LAZY, (nullptr), ("EA"));
         return GST_FLOW_ERROR;
     }
@@ -351,10 +379,13 @@ static void gst_sdlvideosink_get_property(GObject* object, guint id, GValue* val
     switch (id) {
     case PROP_FULLSCREEN: g_value_set_boolean(value, self->state.fullscreen ? TRUE : FALSE); break;
     case PROP_SURFACE: {
-        // The pointer is only good until the next caps or stop; the engine reads
-        // through gst_sdlvideosink_read_surface instead.
-        std::lock_guard<std::mutex> hold(self->state.publish_lock);
-        g_value_set_pointer(value, self->state.front.get());
+        // The reader may keep the pointer: the picture stays alive and unwritten
+        // until the next read of the property or the sink's end. The engine
+        // reads through gst_sdlvideosink_read_surface instead.
+        SinkState& s = self->state;
+        std::lock_guard<std::mutex> hold(s.publish_lock);
+        s.handed_out = s.front;
+        g_value_set_pointer(value, s.handed_out.get());
         break;
     }
     default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;

@@ -7,7 +7,10 @@
 // changes come from whoever sets the pipeline's state; the main thread reads
 // the finished picture through gst_sdlvideosink_read_surface. The sink
 // converts into a back picture and swaps it in under a short lock, so the
-// picture a reader holds is never written or freed under it.
+// picture a reader holds is never written or freed under it. The "surface"
+// property hands out the current picture (or none); a reader may keep that
+// pointer: the picture stays alive and unwritten until the property is read
+// again or the sink is finalised.
 #pragma once
 
 #include <gst/gst.h>
