@@ -207,6 +207,7 @@ void game_setup() {
     menu_build();
     requests_init();
     script_init();
+    media_set_handler_runner(script_run_handler);
     variables_init("share/frostwick/common/variables");
     inventory_init("share/frostwick/common/inventory");
     g.main_location = location_new(scene_get(), textures);
@@ -237,6 +238,7 @@ void game_shutdown() {
     grain_free();
     inventory_cleanup();
     variables_cleanup();
+    media_set_handler_runner(nullptr);
     script_close();
     tags_cleanup();
     location_set_main(nullptr);

@@ -6,7 +6,6 @@
 #include "media/sdl/sdlvideosink.h"
 #include "render/gl_backend.h"
 #include "render/textures.h"
-#include "world/script.h"
 
 #include <SDL.h>
 #include <gst/gst.h>
@@ -62,7 +61,7 @@ struct Media {
     std::mutex handler_lock;       // guards video_end_handler
     std::string video_end_handler; // script function for the video's end, empty for none
 
-    Relaxed<MediaHandlerRunner> handler_runner{nullptr}; // a test's recorder, or none for the script host
+    Relaxed<MediaHandlerRunner> handler_runner{nullptr}; // the game's script host or a test's recorder; none runs nothing
     Relaxed<int> user_mute{0};                           // the player's choice, saved in the settings
     Relaxed<int> suspended{0};                           // window away or loading screen
 } g;
@@ -155,8 +154,7 @@ void run_video_end_handler() {
         name.swap(g.video_end_handler);
     }
     if (name.empty()) return;
-    MediaHandlerRunner runner = g.handler_runner;
-    (runner ? runner : script_run_handler)(name, 0);
+    if (MediaHandlerRunner runner = g.handler_runner) runner(name, 0);
 }
 
 gboolean on_bus_message(GstBus*, GstMessage* message, gpointer tag) {

@@ -69,8 +69,9 @@ void media_resume_video_output();
 // until the first video frame it shows opaque black.
 Texture* media_texture();
 
-// Runs the video-end handler; the script host's script_run_handler unless a
-// test puts its own recorder here (none restores the script host).
+// Runs the video-end handler: the game sets the script host's
+// script_run_handler; a test may put its own recorder here. With none, the
+// handler name is dropped.
 using MediaHandlerRunner = void (*)(const std::string& function, int holding);
 void media_set_handler_runner(MediaHandlerRunner runner);
 
