@@ -2,6 +2,7 @@
 // with one keyword table per object type, frame workers, lookup and clearing.
 #include "world/location.h"
 
+#include "core/random.h"
 #include "media/media.h"
 #include "render/animation.h"
 #include "render/particle_system.h"
@@ -603,15 +604,18 @@ private:
             return Step::STOP;
         }
         Texture* picture = load_picture(path);
-        o.inspect = 1;
-        o.interactive = 1;
         auto quad = quad_new();
         quad_set_depth(quad.get(), 1.0f);
         quad_set_size(quad.get(), 800.0f, 600.0f);
         quad_set_position(quad.get(), 400.0f, 300.0f);
         quad_set_texture(quad.get(), picture);
         quad_hide(quad.get());
-        o.close_up = scene_add_quad(loc_->scene, std::move(quad));
+        Quad* close_up = scene_add_quad(loc_->scene, std::move(quad));
+        // The object is already listed and hovering reads its close-up: set it under the lock.
+        std::lock_guard<std::mutex> hold(loc_->lock);
+        o.close_up = close_up;
+        o.inspect = 1;
+        o.interactive = 1;
         return Step::GO_ON;
     }
 
@@ -639,7 +643,7 @@ private:
                 quad_anim_sway(quad, v[0], v[1], v[2]);
             } else {
                 quad_anim_sway(quad, v[0] + o.x, v[1] + o.y, v[2]);
-                quad->progress = static_cast<float>(std::rand() / 32767.0); // a random phase
+                quad->progress = random_unit(); // a random phase, so such objects sway out of step
             }
             quad->loop = 1;
         } else if (same_word(word, "ROTATION")) {
@@ -924,6 +928,8 @@ void location_load(Location* location, const std::string& name, bool threaded, b
 }
 
 void location_clear(Location* location) {
+    // A drag kept past its objects would have drag_end move a namesake in the next location.
+    drag_forget_location(location);
     std::vector<std::unique_ptr<LocationObject>> objects;
     {
         std::lock_guard<std::mutex> hold(location->lock);

@@ -77,7 +77,7 @@ struct LocationObject {
 
     // STATIC
     Relaxed<int> inspect{0};                              // has an INSPECT close-up
-    Quad* close_up = nullptr;                             // the close-up picture; owned by the Scene
+    Quad* close_up = nullptr;                             // close-up picture, Scene-owned; set under lock
     std::atomic<LocationObject*> frame_sequence{nullptr}; // the FRAMESEQ it plays; published fully built
     // PORTAL
     std::string destination;   // location it leads to; guarded by Location::lock

@@ -23,7 +23,9 @@
 
 namespace {
 // The drag in progress. Objects are kept by name and location, never by
-// pointer, so a location cleared meanwhile leaves nothing dangling.
+// pointer, so a location cleared meanwhile leaves nothing dangling; clearing
+// a location also forgets what of the drag lived there, so a later drag_end
+// never acts on a namesake in the location loaded next.
 struct Drag {
     std::mutex lock;           // guards the fields below
     std::string name;          // the dragged object's name; "" when no drag
@@ -176,6 +178,14 @@ void start_sparkle(float x, float y) {
 
 // ---------------------------------------------------------------------------
 // The drag
+
+// Draws the drop target again, which the drag kept hidden.
+void show_drop_target(Location* where, const std::string& target) {
+    location_with_object(where, target, [&](LocationObject& o) {
+        if (o.quad) scene_set_node_visible(where->scene, o.quad, true);
+        if (o.system) scene_set_node_visible(where->scene, o.system, true);
+    });
+}
 
 void drag_start(const Name& name, const Name& target) {
     drag_end();
@@ -561,13 +571,32 @@ void drag_end() {
             quad_set_position(o.quad, o.quad->start_x, o.quad->start_y);
         });
     }
-    if (target_where && !target.empty()) {
-        location_with_object(target_where, target, [&](LocationObject& o) {
-            if (o.quad) scene_set_node_visible(target_where->scene, o.quad, true);
-            if (o.system) scene_set_node_visible(target_where->scene, o.system, true);
-        });
-    }
+    if (target_where && !target.empty()) show_drop_target(target_where, target);
     if (Scene* scene = scene_get()) scene_sort(scene);
+}
+
+void drag_forget_location(Location* location) {
+    if (!location) return;
+    std::string target;
+    Location* target_where = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(g.drag.lock);
+        if (g.drag.where == location) {
+            g.drag.name.clear();
+            g.drag.where = nullptr;
+        }
+        if (g.drag.target_where == location) {
+            g.drag.target.clear();
+            g.drag.target_where = nullptr;
+        }
+        // Without its dragged object the drag is over: a drop target elsewhere is due back.
+        if (g.drag.name.empty() && !g.drag.target.empty()) {
+            target.swap(g.drag.target);
+            target_where = g.drag.target_where;
+            g.drag.target_where = nullptr;
+        }
+    }
+    if (target_where) show_drop_target(target_where, target);
 }
 
 bool drag_in_progress() {

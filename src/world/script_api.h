@@ -13,6 +13,7 @@
 #include <vector>
 
 struct lua_State;
+struct Location;
 
 // Registers every engine function of this table as a global. Interpreter lock held.
 void script_api_register(lua_State* state);
@@ -27,6 +28,11 @@ void script_api_free();
 // The drag: ended by the next drag, by a click handler run while something
 // was held, and by a click that hits nothing.
 void drag_end();
+// Forgets the parts of the drag that live in the location, which is being
+// cleared: the dragged object ends the drag, and a drop target in the other
+// location, hidden by it, is shown again; a drop target in this one is just
+// dropped. Called by location_clear before the objects go. Any thread.
+void drag_forget_location(Location* location);
 // A drag is in progress (an object name is being dragged).
 bool drag_in_progress();
 // The flag drag sets so that the click handler that called it keeps the drag.

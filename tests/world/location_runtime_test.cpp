@@ -1,6 +1,6 @@
 // The location runtime: picking by depth, order, alpha and edges; the cursor
-// per kind; clicks on portals, items, close-ups and frame sequences; and a
-// hit test racing a thread that clears and reloads the location.
+// per kind; clicks on portals, items, close-ups and frame sequences; and hit
+// tests and hovering racing a thread that clears and reloads the location.
 #include "render/animation.h"
 #include "render/quad.h"
 #include "world/location.h"
@@ -202,5 +202,25 @@ TEST_F(LocationRuntime, HitTestsRaceClearAndReload) {
     loader.join();
     EXPECT_EQ(location_object_count(location.get()), 60u);
     EXPECT_EQ(location_treat_click(location.get(), 50, 200), 1); // the reloaded item still answers
+}
+// Hovering while another thread loads objects with close-ups: the cursor
+// reads each close-up only as the loader left it under the lock.
+TEST_F(LocationRuntime, HoverRacesALoadThatAddsCloseUps) {
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "STATIC s" + std::to_string(i) + " BEGIN POSITION " + std::to_string(50 + i * 10) +
+                " 100 SIZE 30 30 INSPECT p.png END\n";
+    load(text);
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int round = 0; round < 30; ++round)
+            location_load(location.get(), "t", false, false);
+        done = true;
+    });
+    while (!done)
+        for (float x = 40; x < 360; x += 5)
+            location_treat_over(location.get(), x, 100);
+    loader.join();
+    EXPECT_EQ(cursor_over(50, 100), CURSOR_MAGNIFIER);
 }
 } // namespace

@@ -1,12 +1,14 @@
 // The location loader: the end of a file in each parser state, case rules,
 // every kind of message and whether it stops the load, the overlay shift,
-// SCROLLED_SCREEN, close-ups, descriptions, frame sequences, clearing, the
-// picture prefetch and refused long tokens.
+// SCROLLED_SCREEN, close-ups, descriptions, frame sequences, random sway
+// phases, clearing, the picture prefetch and refused long tokens.
+#include "render/animation.h"
 #include "render/particle_system.h"
 #include "render/quad.h"
 #include "world/location.h"
 #include "world_fixture.h"
 
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -152,6 +154,26 @@ TEST_F(LocationLoader, OverlayShiftsStaticParticlesAndFrameSequencesOnly) {
 TEST_F(LocationLoader, OverlayStaticQuadsStayHiddenWhenTheLoadStops) {
     load("STATIC s BEGIN POSITION 1 2 Z\n", true);
     EXPECT_TRUE(quad_is_hidden(find("s")->quad));
+}
+
+TEST_F(LocationLoader, SineShakedObjectsSwayOutOfStep) {
+    std::srand(7);
+    EXPECT_EQ(load("STATIC a BEGIN POSITION 100 100 ANIMATION SINESHAKED 10 0 2 END\n"
+                   "STATIC b BEGIN POSITION 200 100 ANIMATION SINESHAKED 10 0 2 END\n"
+                   "STATIC c BEGIN POSITION 300 100 ANIMATION SINESHAKED 10 0 2 END\n"),
+              "");
+    float phase[3];
+    int i = 0;
+    for (const char* name : {"a", "b", "c"}) {
+        Quad* quad = find(name)->quad;
+        EXPECT_GE(quad->progress, 0.0f) << name;
+        EXPECT_LE(quad->progress, 1.0f) << name;
+        quad_anim_step(quad, 0.03f, 0, 0); // one frame on, each is still at its own phase
+        phase[i++] = quad->progress;
+    }
+    EXPECT_NE(phase[0], phase[1]);
+    EXPECT_NE(phase[1], phase[2]);
+    EXPECT_NE(phase[0], phase[2]);
 }
 
 TEST_F(LocationLoader, ScrolledScreenScalesOnlyAPositionReadBefore) {

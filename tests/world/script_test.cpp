@@ -167,6 +167,48 @@ TEST_F(Script, HandlerThatStartsADragKeepsIt) {
     EXPECT_TRUE(lua("assert(not dragged('a') and dragged('') and dragged())"));
 }
 
+TEST_F(Script, ADragEndsWithTheLocationOfItsObject) {
+    load("rooms/a", "STATIC a BEGIN POSITION 10 20 Z 3 END\nSTATIC t BEGIN END\n", "");
+    EXPECT_TRUE(lua("drag('a', 't')"));
+    EXPECT_TRUE(drag_in_progress());
+    // The next location has an animated object of the same name.
+    load("rooms/b", "STATIC a BEGIN POSITION 300 400 Z 2 ANIMATION ROTATION 5 END\n", "");
+    EXPECT_FALSE(drag_in_progress());
+    EXPECT_TRUE(lua("assert(not dragged('a'))"));
+    drag_end(); // a click that hits nothing leaves the namesake alone
+    Quad* a = in_main("a")->quad;
+    EXPECT_FLOAT_EQ(a->x, 300.0f);
+    EXPECT_FLOAT_EQ(a->y, 400.0f);
+    EXPECT_FLOAT_EQ(a->depth, 2.0f);
+    EXPECT_EQ(a->anim, QUAD_ANIM_ROTATE);
+}
+
+TEST_F(Script, ADropTargetIsShownWhenItsDragEndsWithTheCloseUpOrForgottenWithIt) {
+    const char* room = "STATIC t BEGIN END\nSTATIC d BEGIN POSITION 5 5 Z 4 END\n";
+    const char* close = "STATIC c BEGIN END\nSTATIC u BEGIN END\n";
+    load("rooms/main", room, "");
+    load("rooms/close", close, "", true);
+    // Dragging from the close-up over the room: closing it ends the drag and the target is back.
+    EXPECT_TRUE(lua("drag('c', 't')"));
+    EXPECT_EQ(in_main("t")->quad->skipped, 1);
+    location_clear(overlay.get());
+    EXPECT_FALSE(drag_in_progress());
+    EXPECT_EQ(in_main("t")->quad->skipped, 0);
+
+    // Dragging from the room over the close-up: closing it drops only the target.
+    load("rooms/close", close, "", true);
+    EXPECT_TRUE(lua("drag('d', 'u')"));
+    EXPECT_EQ(in_overlay("u")->quad->skipped, 1);
+    location_clear(overlay.get());
+    EXPECT_TRUE(lua("assert(dragged('d'))"));
+    load("rooms/close", close, "", true);
+    EXPECT_TRUE(lua("hide('u')"));
+    drag_end();
+    EXPECT_EQ(in_overlay("u")->quad->skipped, 1); // the new close-up's own u stays hidden
+    EXPECT_FLOAT_EQ(in_main("d")->quad->depth, 4.0f);
+    EXPECT_NE(in_main("d")->quad->anim, QUAD_ANIM_FOLLOW_MOUSE);
+}
+
 TEST_F(Script, WaitingHandlersRunSideBySideWhileTheMainThreadGoesOn) {
     load("rooms/a", "STATIC a BEGIN POSITION 10 10 SIZE 10 10 CURSOR HAND END\nSTATIC b BEGIN END\n",
          "function one() wait(0.6) set_alpha('a', 0.3) end\nfunction two() wait(0.6) set_alpha('b', 0.4) "
