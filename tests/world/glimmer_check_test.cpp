@@ -1,5 +1,6 @@
 // glimmer-check run over fixture files prints the lines the loader tests
-// expect, goes on after a missing picture, and exits 1 only after an ERROR.
+// expect, goes on after a missing picture, checks only location files, and
+// exits 1 after an ERROR or a load that stopped early.
 #include "world_fixture.h"
 
 #include <sys/wait.h>
@@ -39,6 +40,41 @@ TEST_F(GlimmerCheck, PrintsTheLoaderLinesAndGoesOnAfterAMissingPicture) {
                                "WARNING: locations/b/third: unexpected end of file.\n");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(run("locations/b/third", status), "WARNING: locations/b/third: unexpected end of file.\n");
+    EXPECT_EQ(status, 1); // only a WARNING, but the load stopped there: the script does not run
+}
+
+struct StatusCase {
+    const char* text;
+    int status;
+};
+
+TEST_F(GlimmerCheck, ExitsOneAfterAnErrorOrALoadThatStopped) {
+    const StatusCase cases[] = {
+        {"STATIC a BEGIN GLOW END\n", 0},              // a WARNING, and the load goes on
+        {"STATIC a BEGIN Z 1", 1},                     // a WARNING that stops the load
+        {"STATIC a BEGIN BLENDING SOFT END\n", 1},     // an ERROR, and the load goes on
+        {"STATIC a BEGIN Z x END\n", 1},               // an ERROR that stops the load
+        {"STATIC a\n", 1},                             // a stop without any line
+        {"STATIC a BEGIN END\nSTATIC b BEGIN END", 0}, // the file ends right after an END
+    };
+    for (const StatusCase& c : cases) {
+        data("locations/s/room", c.text);
+        int status = -1;
+        const std::string out = run("locations/s/room", status);
+        EXPECT_EQ(status, c.status) << c.text << "\n" << out;
+    }
+}
+
+TEST_F(GlimmerCheck, ChecksOnlyLocationFilesAmongWhatLiesBesideThem) {
+    // The guide's layout: pictures and the script beside the location file.
+    picture("locations/hall/background.png", 8, 8);
+    data("locations/hall/hall", "STATIC bg BEGIN TEXTURE locations/hall/background.png ON_CLICK look END\n");
+    data("locations/hall/hall.lua", "function look()\nend\n");
+    data("locations/hall/notes.txt", "STATIC x BEGIN Z\n");
+    data("locations/hall/.hall.swp", "STATIC y BEGIN Z\n");
+    data("locations/hall/cellar/cellar", "STATIC c BEGIN GLOW END\n");
+    int status = -1;
+    EXPECT_EQ(run("", status), "WARNING: locations/hall/cellar/cellar: unknown variable 'GLOW'.\n");
     EXPECT_EQ(status, 0);
 }
 
@@ -61,13 +97,21 @@ TEST_F(GlimmerCheck, ReportsScriptSyntaxAndDanglingReferences) {
     EXPECT_EQ(status, 1);
 }
 
-TEST_F(GlimmerCheck, HelpExplainsItself) {
-    int status = 1;
+TEST_F(GlimmerCheck, HelpExplainsItselfAndWhichLinesStopALoad) {
     FILE* pipe = popen((std::string(GLIMMER_CHECK_PATH) + " --help").c_str(), "r");
-    char line[256] = {};
-    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
-    status = WEXITSTATUS(pclose(pipe));
-    EXPECT_EQ(std::string(line), "Usage: glimmer-check [location-name ...]\n");
+    std::string help;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        help.append(buffer, n);
+    const int status = WEXITSTATUS(pclose(pipe));
+    EXPECT_EQ(help.rfind("Usage: glimmer-check [location-name ...]\n", 0), 0u);
     EXPECT_EQ(status, 0);
+    const size_t stops = help.find("A load stops at");
+    const size_t goes_on = help.find("the load goes on");
+    ASSERT_NE(stops, std::string::npos);
+    ASSERT_NE(goes_on, std::string::npos);
+    const size_t end_of_file = help.find("unexpected end of file");
+    EXPECT_TRUE(stops < end_of_file && end_of_file < goes_on); // listed among the lines that stop
+    EXPECT_GT(help.find("only one ON_CLICK handler"), goes_on);
 }
 } // namespace

@@ -3,7 +3,8 @@
 // missing ones are found), prints exactly what the engine prints, compiles the
 // location's script without running it, and warns about ON_CLICK, FRAMESEQ and
 // DESTINATION lines that name a function, object or location that does not
-// exist. Exit status 1 when any ERROR line was printed.
+// exist. Exit status 1 when any ERROR line was printed or a load stopped
+// early (the end-of-file line that stops a load is only a WARNING).
 #include "render/gl_backend.h"
 #include "render/scene.h"
 #include "render/textures.h"
@@ -41,7 +42,9 @@ void usage(FILE* out) {
                       "Checks location files the way the engine loads them. Run it from the folder\n"
                       "that holds share/. Names are given as the engine takes them, for example\n"
                       "  glimmer-check locations/00_menu_background/menu_background\n"
-                      "With no names every location file under share/frostwick/locations/ is checked.\n"
+                      "With no names every location file under share/frostwick/locations/ is checked:\n"
+                      "the files without an extension. Pictures, scripts and other files kept beside\n"
+                      "them are skipped.\n"
                       "\n"
                       "For each location it prints, on standard error:\n"
                       "  - exactly the ERROR and WARNING lines the engine prints when loading it,\n"
@@ -52,16 +55,42 @@ void usage(FILE* out) {
                       "    FRAMESEQ naming an object the file does not declare, and a DESTINATION\n"
                       "    naming a location file that does not exist.\n"
                       "\n"
-                      "Exit status: 1 when any ERROR line was printed, else 0.\n");
+                      "Exit status: 1 when any ERROR line was printed or a load stopped early, else 0.\n"
+                      "\n"
+                      "A load stops at the first of these lines: the objects read so far stay, the\n"
+                      "location's script is not run and its location_init is not called.\n"
+                      "  - a missing or unreadable argument: \"float value expected.\", \"2d vector\n"
+                      "    expected.\", \"file name expected.\", \"range expected.\", \"two colors\n"
+                      "    expected.\" and the other \"... expected.\" lines, except a wrong word (below);\n"
+                      "  - \"unexpected token <word>. BEGIN expected.\" and \"identifier expected.\";\n"
+                      "  - \"only one INSPECT entry allowed.\";\n"
+                      "  - a token or a path longer than 255 characters;\n"
+                      "  - \"WARNING: <location>: unexpected end of file.\" (the file ends in a block);\n"
+                      "  - \"ERROR: <picture> not found.\" (the game itself ends there).\n"
+                      "A file that ends between an object's name and its BEGIN stops the load with\n"
+                      "no line at all; the exit status still tells.\n"
+                      "These report a problem and the load goes on:\n"
+                      "  - \"unknown variable '<keyword>'.\" and \"unknown object type <type>.\";\n"
+                      "  - a wrong word after BLENDING, CURSOR, DIRECTION, SHAPE or SHOW_OWNER\n"
+                      "    (\"ALPHA or ADDITIVE expected.\" and the like, when a word is there);\n"
+                      "  - \"only one ON_CLICK handler is allowed.\", \"object <name> not found.\",\n"
+                      "    \"unknown animation name: <name>.\" and \"incorrect lifetime value.\".\n");
 }
 
-// Every location file: the files under locations/ that are not scripts.
+// A location file has no extension (its script beside it has ".lua");
+// pictures and other data kept beside it have one, hidden files start with '.'.
+bool is_location_file(const fs::directory_entry& entry) {
+    const std::string file = entry.path().filename().string();
+    return entry.is_regular_file() && !file.empty() && file[0] != '.' && !entry.path().has_extension();
+}
+
+// Every location file under locations/.
 std::vector<std::string> all_locations() {
     std::vector<std::string> names;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(DATA / "locations", ec); !ec && it != fs::end(it);
          it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() == ".lua") continue;
+        if (!is_location_file(*it)) continue;
         names.push_back(fs::relative(it->path(), DATA).generic_string());
     }
     std::sort(names.begin(), names.end());
@@ -145,25 +174,32 @@ void check_script(const std::string& name) {
     lua_close(lua);
 }
 
-// Runs one check with standard error captured; prints it and counts ERROR lines.
-int check_location(Location* location, const std::string& name, const std::set<std::string>& functions) {
+// Runs one check with standard error captured; prints it and counts ERROR
+// lines, and a load that stopped early as one more.
+int check_location(Scene* scene, TextureCache* cache, const std::string& name,
+                   const std::set<std::string>& functions) {
     std::fflush(stderr);
     FILE* capture = std::tmpfile();
     const int saved = dup(STDERR_FILENO);
     dup2(fileno(capture), STDERR_FILENO);
+    // A fresh location has no name; only a load that ran to the end gives it one.
+    auto location = location_new(scene, cache);
+    bool stopped = true;
     try {
-        location_load(location, name, false, false);
+        location_load(location.get(), name, false, false);
+        stopped = location_name(location.get()) != name;
     } catch (const PictureMissing&) {
         // The engine would have ended here; the checker goes on.
     }
-    location_clear(location);
+    location_clear(location.get());
+    location_free(std::move(location));
     check_script(name);
     check_references(name, functions);
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     close(saved);
 
-    int errors = 0;
+    int errors = stopped ? 1 : 0;
     std::rewind(capture);
     char line[4096];
     while (std::fgets(line, sizeof line, capture)) {
@@ -196,14 +232,12 @@ int main(int argc, char** argv) {
     textures_set_missing_handler(picture_missing);
     TextureCache* cache = textures_new();
     Scene* scene = scene_new(cache, 0);
-    auto location = location_new(scene, cache);
     const std::set<std::string> functions = defined_functions();
 
     int errors = 0;
     for (const std::string& name : names)
-        errors += check_location(location.get(), name, functions);
+        errors += check_location(scene, cache, name, functions);
 
-    location_free(std::move(location));
     scene_free(scene);
     textures_free(cache);
     return errors ? 1 : 0;
