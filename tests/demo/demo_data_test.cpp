@@ -5,6 +5,13 @@
 #include "catalogue.h"
 #include "synth.h"
 
+#include "core/fatal.h"
+#include "render/gl_backend.h"
+#include "render/text.h"
+#include "render/textures.h"
+#include "world/diary.h"
+#include "world/tags.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -21,6 +28,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -230,6 +238,43 @@ TEST(DemoTextData, EveryCatalogueItemHasItsPictureAndItsTitle) {
         }
     }
     EXPECT_GT(items, 0);
+}
+
+TEST(DemoTextData, TheDiaryLoadsWithEveryTagAndPictureAndFitsItsPages) {
+    // The engine reads the diary at start-up: an unknown type or an empty text ends it, a missing
+    // picture too, and a tag without a text would be drawn as the tag itself.
+    gl_backend_set_headless(true);
+    TextureCache* cache = textures_new();
+    textures_set_missing_handler(
+        [](const std::string& path) { throw std::runtime_error(path + " not found"); });
+    fatal_set_handler([](int status) { throw std::runtime_error("fatal exit " + std::to_string(status)); });
+    tags_init((ROOT / "common/tags.txt").string());
+    testing::internal::CaptureStderr();
+    diary_init((ROOT / "common/diary.txt").string());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    int pictures = 0;
+    std::set<int> ids;
+    diary_for_each([&](DiaryEntry& e) {
+        SCOPED_TRACE(e.text);
+        ids.insert(e.id);
+        pictures += e.type == DIARY_PICTURE;
+        EXPECT_NE(e.text[0], '#') << "a tag without a text";
+        EXPECT_TRUE(e.section == DIARY_TASKS || e.section == DIARY_NOTES);
+        EXPECT_GE(e.page, 1);
+        EXPECT_TRUE(e.line >= 0 && e.line < 20);
+        ASSERT_NE(e.texture, nullptr);
+        // A half of the spread is 360 units wide; lines start at its left edge, titles sit in its middle.
+        if (e.type == DIARY_TEXT) {
+            EXPECT_LE(e.width, 360.0f);
+        }
+    });
+    EXPECT_GE(diary_count(), 20);
+    EXPECT_GE(pictures, 1);
+    EXPECT_EQ(ids.size(), 20u);
+    diary_release();
+    tags_cleanup();
+    text_close_fonts();
+    textures_free(cache);
 }
 
 namespace {

@@ -1,0 +1,282 @@
+// Diary: the diary file reader, the entries' textures and places, and the
+// revealed flags and last pages that scripts and the profile change.
+#include "world/diary.h"
+
+#include "core/fatal.h"
+#include "core/message_box.h"
+#include "render/text.h"
+#include "render/textures.h"
+#include "world/tags.h"
+
+#include <glib.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+constexpr size_t LONGEST_WORD = 15;        // a longer word is read as two
+constexpr size_t LONGEST_TYPE_WORD = 16;   // TEXT or PICTURE, and room to see a wrong one
+constexpr size_t LONGEST_LINE_REST = 2047; // a longer line goes on as further words
+constexpr int TITLE_POINTS = 40;
+constexpr int LINE_POINTS = 32;
+constexpr int LEFT_HALF_X = 360;  // centre of the left page's lines 0..9
+constexpr int RIGHT_HALF_X = 753; // centre of the right page's lines 10..19
+constexpr int TOP_LINE_Y = 590;   // line 0 (and line 10 on the right page)
+constexpr int LINE_SPACING = 40;
+constexpr const char* TICK_MARK = "\xE2\x88\x9A"; // "√", three bytes
+constexpr const char* BULLET = "\xE2\x80\xA2";    // "•", three bytes
+const std::string DATA_FOLDER = "share/frostwick/";
+
+struct DiaryModule {
+    std::vector<std::unique_ptr<DiaryEntry>> entries; // file order; built by diary_init, freed by
+                                                      // diary_release (main thread); fixed in between
+    std::atomic<int> last_page[3] = {0, 0, 0};        // per section (index 0 unused); raised by any thread,
+                                                      // cleared by diary_reset
+} g;
+
+bool in_section_range(int section) {
+    return section == DIARY_TASKS || section == DIARY_NOTES;
+}
+
+// Walks the file's bytes the way a stream is read with "%15s", "%d" and a
+// line read: whitespace (line breaks too) is skipped before words and numbers.
+struct Reader {
+    const std::string& bytes;
+    size_t at = 0;
+
+    void skip_space() {
+        while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
+            ++at;
+    }
+
+    bool word(std::string& out, size_t longest) {
+        skip_space();
+        if (at >= bytes.size()) return false;
+        const size_t start = at;
+        while (at < bytes.size() && at - start < longest &&
+               !std::isspace(static_cast<unsigned char>(bytes[at])))
+            ++at;
+        out.assign(bytes, start, at - start);
+        return true;
+    }
+
+    // A decimal number with an optional sign; a failed read leaves the position
+    // on the word that is no number. Values beyond an int are held at its limits.
+    bool integer(int& value) {
+        skip_space();
+        size_t p = at;
+        bool negative = false;
+        if (p < bytes.size() && (bytes[p] == '+' || bytes[p] == '-')) negative = bytes[p++] == '-';
+        const size_t digits = p;
+        long long n = 0;
+        while (p < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[p]))) {
+            n = std::min<long long>(n * 10 + (bytes[p] - '0'), 1LL << 40);
+            ++p;
+        }
+        if (p == digits) return false;
+        at = p;
+        n = negative ? -n : n;
+        value = static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
+        return true;
+    }
+
+    // The rest of the current line, its line break included when it fits.
+    std::string rest_of_line() {
+        const size_t start = at;
+        while (at < bytes.size() && at - start < LONGEST_LINE_REST) {
+            if (bytes[at++] == '\n') break;
+        }
+        return bytes.substr(start, at - start);
+    }
+};
+
+[[noreturn]] void fail(const std::string& box_text) {
+    std::fflush(stderr);
+    message_box_show(box_text);
+    fatal_exit(EXIT_FAILURE);
+}
+
+// The text between the first and the last double quote, unescaped; false when
+// there is none of at least one character.
+bool quoted_text(const std::string& line, std::string& text) {
+    const size_t first = line.find('"');
+    const size_t last = line.rfind('"');
+    if (first == std::string::npos || last <= first + 1) return false;
+    const std::string raw = line.substr(first + 1, last - first - 1);
+    gchar* unescaped = g_strcompress(raw.c_str());
+    text = unescaped;
+    g_free(unescaped);
+    return true;
+}
+
+bool is_continuation_byte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::string mark_text(const std::string& text, const char* mark) {
+    // Authors write "=" and two filler characters where the mark goes. The
+    // three bytes after the "=" are replaced, and a character that the third
+    // byte reaches into goes whole, so no character is ever cut in two.
+    std::string out = text;
+    const size_t mark_size = std::char_traits<char>::length(mark);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '=') continue;
+        size_t end = std::min(i + 3, out.size());
+        while (end < out.size() && is_continuation_byte(out[end]))
+            ++end;
+        out.replace(i, end - i, mark);
+        i += mark_size - 1;
+    }
+    return out;
+}
+
+// The texture of an entry, and the text as it is drawn.
+Texture* entry_texture(DiaryEntry& entry) {
+    TextureCache* cache = textures_cache();
+    if (entry.type == DIARY_PICTURE) return textures_get(cache, DATA_FOLDER + entry.text);
+    if (entry.style == 1)
+        return textures_gizmo_get_text(cache, entry.text.c_str(), TEXT_CENTRED, {FONT_DIARY, TITLE_POINTS});
+    entry.text = mark_text(entry.text, entry.style == 2 ? BULLET : TICK_MARK);
+    return textures_gizmo_get_text(cache, entry.text.c_str(), TEXT_LEFT, {FONT_DIARY, LINE_POINTS});
+}
+
+void place(DiaryEntry& entry) {
+    const bool left = entry.line < 10;
+    entry.x = static_cast<float>(left ? LEFT_HALF_X : RIGHT_HALF_X);
+    const double top = left ? TOP_LINE_Y : TOP_LINE_Y + 10 * LINE_SPACING;
+    entry.y = static_cast<float>(top - LINE_SPACING * static_cast<double>(entry.line)); // any line number
+    entry.texture = entry_texture(entry);
+    entry.width = entry.texture ? entry.texture->width : 0.0f;
+    entry.height = entry.texture ? entry.texture->height : 0.0f;
+}
+
+// Reads the entry that follows a marker word; false when its numbers are
+// missing (the line was reported and skipped).
+bool read_entry(const std::string& path, const std::string& marker, Reader& in, DiaryEntry& entry) {
+    int numbers[5] = {};
+    for (int& n : numbers) {
+        if (in.integer(n)) continue;
+        std::fprintf(stderr, "ERROR: %s: entry %s: five numbers expected before the entry type; skipped.\n",
+                     path.c_str(), marker.c_str());
+        in.rest_of_line();
+        return false;
+    }
+    std::string type;
+    in.word(type, LONGEST_TYPE_WORD);
+    if (strcasecmp(type.c_str(), "TEXT") == 0) {
+        entry.type = DIARY_TEXT;
+    } else if (strcasecmp(type.c_str(), "PICTURE") == 0) {
+        entry.type = DIARY_PICTURE;
+    } else {
+        std::fprintf(stderr, "ERROR: %s: Unknown entry type: %s\n", path.c_str(), type.c_str());
+        fail("ERROR: Unknown entry type in diary.");
+    }
+    std::string text;
+    if (!quoted_text(in.rest_of_line(), text)) {
+        std::fprintf(stderr,
+                     "ERROR: %s: empty string %s. Text should be quoted and have at least one character.\n",
+                     path.c_str(), marker.c_str());
+        fail("ERROR: empty string in tags");
+    }
+    entry.id = numbers[0];
+    entry.section = numbers[1];
+    entry.page = numbers[2];
+    entry.line = numbers[3];
+    entry.style = numbers[4];
+    entry.text = tags_get(text);
+    if (!in_section_range(entry.section))
+        std::fprintf(stderr,
+                     "WARNING: %s: entry %s: section %d is neither 1 (Tasks) nor 2 (Notes); never shown.\n",
+                     path.c_str(), marker.c_str(), entry.section);
+    return true;
+}
+
+void read_diary(const std::string& path, const std::string& bytes) {
+    Reader in{bytes};
+    std::string word;
+    while (in.word(word, LONGEST_WORD)) {
+        if (word == "--") {
+            in.rest_of_line();
+            continue;
+        }
+        if (word[0] != '#') continue;
+        auto entry = std::make_unique<DiaryEntry>();
+        if (!read_entry(path, word, in, *entry)) continue;
+        place(*entry);
+        g.entries.push_back(std::move(entry));
+    }
+}
+} // namespace
+
+void diary_init(const std::string& path) {
+    diary_release();
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        // The game goes on without a diary.
+        message_box_show(path);
+        return;
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    read_diary(path, bytes.str());
+}
+
+void diary_release() {
+    g.entries.clear();
+    for (auto& page : g.last_page)
+        page = 0;
+}
+
+void diary_show(int id) {
+    for (auto& entry : g.entries)
+        if (static_cast<uint16_t>(entry->id) == static_cast<uint16_t>(id)) entry->shown = 1;
+}
+
+void diary_hide(int id) {
+    for (auto& entry : g.entries)
+        if (static_cast<uint16_t>(entry->id) == static_cast<uint16_t>(id)) entry->shown = 0;
+}
+
+int diary_last_page(int section) {
+    int highest[3] = {0, 0, 0};
+    for (auto& entry : g.entries)
+        if (entry->shown && in_section_range(entry->section))
+            highest[entry->section] = std::max(highest[entry->section], entry->page);
+    for (int s = DIARY_TASKS; s <= DIARY_NOTES; ++s) {
+        int known = g.last_page[s].load(std::memory_order_relaxed);
+        while (highest[s] > known && !g.last_page[s].compare_exchange_weak(known, highest[s]))
+            ;
+    }
+    return in_section_range(section) ? g.last_page[section].load(std::memory_order_relaxed) : 0;
+}
+
+std::vector<const DiaryEntry*> diary_page_entries(int section, int page) {
+    std::vector<const DiaryEntry*> shown;
+    for (auto& entry : g.entries)
+        if (entry->shown && entry->section == section && entry->page == page) shown.push_back(entry.get());
+    return shown;
+}
+
+void diary_reset() {
+    for (auto& entry : g.entries)
+        entry->shown = 0;
+    for (auto& page : g.last_page)
+        page = 0;
+}
+
+uint16_t diary_count() {
+    return static_cast<uint16_t>(g.entries.size());
+}
+
+void diary_for_each(const std::function<void(DiaryEntry&)>& fn) {
+    for (auto& entry : g.entries)
+        fn(*entry);
+}
