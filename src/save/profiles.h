@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Result codes of profiles_fs_do_load_profile.
@@ -47,7 +48,9 @@ struct ProfileHooks {
     void (*screen_refresh)() = nullptr;                 // the profile screen re-reads the list
     void (*screen_select)(int row) = nullptr;           // the profile screen selects a row (-1: none)
 };
+// Replaces every hook (none = do nothing); read them back to change one.
 void profiles_set_hooks(const ProfileHooks& hooks);
+ProfileHooks profiles_hooks();
 
 // Where a new game begins ("locations/01_girls_bedroom/game_intro" unless the
 // command line names another). Main thread, before profiles are loaded.
@@ -73,7 +76,9 @@ void profiles_set_current_difficulty(int difficulty);
 std::string profiles_current_location();
 void profiles_set_current_location(const std::string& name);
 
-// Saves the current profile (nothing without one). Any thread.
+// Saves the current profile (nothing without one). The first save after a
+// failed load first keeps the old file as "<file>.bak" (one ERROR line), and
+// saves nothing when it cannot. Any thread.
 void profiles_fs_save_current_profile();
 // Saves the current profile on a thread of its own (a location change);
 // profiles_wait_saves and profiles_free wait for it. Any thread.
@@ -82,7 +87,9 @@ void profiles_wait_saves();
 // The profile starts over: start location, difficulty 0, defaults, saved.
 void profiles_reset_current_profile();
 // Makes name the current profile and reads its file over a new game; returns
-// a ProfileLoadResult. Main thread.
+// a ProfileLoadResult. A cut file ends with the code of the field being read;
+// a location name that is absolute or holds ".." is refused (an ERROR line)
+// and the game starts at the start location. Main thread.
 int profiles_fs_do_load_profile(const std::string& name);
 // The same, printing "ERROR: Profile "<name>": <code>." on failure; the hint
 // and skip charges go back to 0 in every case. Returns 0. Main thread.
@@ -102,7 +109,8 @@ std::string profiles_display_name(const std::string& name);
 // The file image of the current game state, and reading one back over a new
 // game (what save and load do, without the file). For tests and tools.
 std::string profiles_encode();
-int profiles_decode(const std::string& profile_name, const std::string& bytes);
+int profiles_decode(const std::string& profile_name, std::string_view bytes);
 
-// Waits for saves in flight and forgets the current profile. Main thread, at exit.
+// Waits for saves in flight, forgets the current profile, the listing and the
+// hooks. Main thread, at exit (the variables, items and diary still exist).
 void profiles_free();
