@@ -56,6 +56,7 @@ struct ParticleSystem {
     Relaxed<Texture*> texture{nullptr}; // picture of every particle; not owned
     Relaxed<int> shape{SHAPE_RECTANGLE};
     Relaxed<int> skipped{0};    // the Scene node's switch: 1 = not drawn (still emits)
+    Relaxed<int> held{0};       // 1 = not drawn yet: its location is still loading
     Relaxed<unsigned> turns{0}; // emission turns so far; the emission thread counts them
 
     std::mutex lock;                 // the particle lock: guards particles

@@ -35,6 +35,7 @@ struct Quad {
     Relaxed<int> loop{0};       // 1: the animation restarts when it ends
     Relaxed<int> hidden{0};     // 1: not drawn, animation frozen
     Relaxed<int> skipped{0};    // the Scene node's own switch: 1 = not drawn
+    Relaxed<int> held{0};       // 1 = not drawn yet: its location is still loading
     Relaxed<float> progress{0}; // 0..1 within the cycle
     Relaxed<float> start_x{0}, start_y{0};
     Relaxed<float> duration{0}; // seconds per cycle

@@ -149,8 +149,8 @@ void scene_draw(Scene* scene) {
     for (SceneNode& node : scene->nodes) {
         ENGINE_CHECK(node.kind == NODE_QUAD || node.kind == NODE_PARTICLES, "scene_draw", "scene");
         if (node.kind == NODE_QUAD) {
-            if (!node.quad->skipped) quad_draw(node.quad.get(), dt, mx, my);
-        } else if (!node.system->skipped) {
+            if (!node.quad->skipped && !node.quad->held) quad_draw(node.quad.get(), dt, mx, my);
+        } else if (!node.system->skipped && !node.system->held) {
             particle_system_draw(node.system.get(), dt);
         }
     }

@@ -37,6 +37,10 @@ struct LocationModule {
     std::atomic<Location*> main{nullptr};    // the gameplay's main location; set by the gameplay
     std::atomic<Location*> overlay{nullptr}; // its close-up location; set by the gameplay
     std::atomic<int> decode_workers{-1};     // prefetch workers; -1 = one per core
+    struct {
+        std::atomic<void (*)(const std::string&)> go_to{nullptr}; // a portal's location change
+        std::atomic<void (*)()> before_load{nullptr};             // ends a hint flight
+    } hooks;                                                      // set by the game layer
 } g;
 
 thread_local LocationLoadTimes t_times; // the last load on this thread
@@ -322,6 +326,14 @@ private:
     }
 
     // ---- header ---------------------------------------------------------
+    // Adds a quad of the location to the Scene. A close-up's objects are held
+    // back from drawing until the gameplay reveals the whole close-up, so no
+    // frame shows it half built and no lock is held while it loads.
+    Quad* add_quad(std::unique_ptr<Quad> quad) {
+        quad->held = overlay_ ? 1 : 0;
+        return scene_add_quad(loc_->scene, std::move(quad));
+    }
+
     void declare(const std::string& type, const std::string& object_name) {
         auto object = std::make_unique<LocationObject>();
         object->name = object_name;
@@ -333,20 +345,22 @@ private:
             o->kind = OBJECT_STATIC;
             auto quad = quad_new();
             if (overlay_) quad_hide(quad.get()); // shown together when the load ends
-            o->quad = scene_add_quad(scene, std::move(quad));
+            o->quad = add_quad(std::move(quad));
         } else if (same_word(type, "PORTAL")) {
             o->kind = OBJECT_PORTAL;
             o->interactive = 1;
-            o->quad = scene_add_quad(scene, quad_new());
+            o->quad = add_quad(quad_new());
         } else if (same_word(type, "ITEM")) {
             o->kind = OBJECT_ITEM;
             o->interactive = 1;
-            o->quad = scene_add_quad(scene, quad_new());
-            o->description = scene_add_quad(scene, quad_new());
+            o->quad = add_quad(quad_new());
+            o->description = add_quad(quad_new());
         } else if (same_word(type, "PARTICLES")) {
             o->kind = OBJECT_PARTICLES;
             o->interactive = 1;
-            o->system = scene_add_particle_system(scene, particle_system_new());
+            auto system = particle_system_new();
+            system->held = overlay_ ? 1 : 0;
+            o->system = scene_add_particle_system(scene, std::move(system));
         } else if (same_word(type, "PRELOAD")) {
             o->kind = OBJECT_PRELOAD;
         } else if (same_word(type, "FRAMESEQ")) {
@@ -354,7 +368,7 @@ private:
             o->interactive = 1;
             auto quad = quad_new();
             quad_hide(quad.get());
-            o->quad = scene_add_quad(scene, std::move(quad));
+            o->quad = add_quad(std::move(quad));
         } else {
             report("WARNING: %s: unknown object type %s.\n", type.c_str());
         }
@@ -610,7 +624,7 @@ private:
         quad_set_position(quad.get(), 400.0f, 300.0f);
         quad_set_texture(quad.get(), picture);
         quad_hide(quad.get());
-        Quad* close_up = scene_add_quad(loc_->scene, std::move(quad));
+        Quad* close_up = add_quad(std::move(quad));
         // The object is already listed and hovering reads its close-up: set it under the lock.
         std::lock_guard<std::mutex> hold(loc_->lock);
         o.close_up = close_up;
@@ -907,7 +921,7 @@ void location_load(Location* location, const std::string& name, bool threaded, b
     Clock::time_point start = Clock::now();
     script_api_stop_sparkles(); // running sparkles end early
     location_clear(location);
-    // A hint flight of the hidden-object mode ends here once that mode exists.
+    if (auto before_load = g.hooks.before_load.load()) before_load(); // a hint flight ends
     const std::string path = DATA_FOLDER + name;
     scene_set_cursor(location->scene, CURSOR_REGULAR);
     if (path.size() > MAX_TOKEN) {
@@ -1013,6 +1027,24 @@ void location_start_sequence(LocationObject* sequence) {
 void location_set_main(Location* location) {
     g.main = location;
 }
+void location_reveal(Location* location) {
+    std::lock_guard<std::mutex> hold(location->lock);
+    for (auto& object : location->objects) {
+        for (Quad* quad : {object->quad, object->description, object->close_up})
+            if (quad) quad->held = 0;
+        if (object->system) object->system->held = 0;
+    }
+}
+
+void location_set_hooks(const LocationHooks& hooks) {
+    g.hooks.go_to = hooks.go_to;
+    g.hooks.before_load = hooks.before_load;
+}
+
+void location_go_to(const std::string& destination) {
+    if (auto go_to = g.hooks.go_to.load()) go_to(destination);
+}
+
 void location_set_overlay(Location* location) {
     g.overlay = location;
 }

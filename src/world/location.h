@@ -153,6 +153,21 @@ size_t location_object_count(Location* location);
 // Starts a frame sequence: first frame on the quad, cycles_left = cycles.
 void location_start_sequence(LocationObject* sequence);
 
+// Lets the objects of a close-up loaded with overlay set be drawn: until
+// then they are held back (their flags and the scripts' show and hide are
+// kept). The gameplay calls it under the Scene's draw lock. Any thread.
+void location_reveal(Location* location);
+
+// What locations ask of the game layer, which sets it: the location change a
+// portal click starts, and what runs before every load (a hint flight ends).
+struct LocationHooks {
+    void (*go_to)(const std::string& destination) = nullptr;
+    void (*before_load)() = nullptr;
+};
+void location_set_hooks(const LocationHooks& hooks);
+// Runs the location-change hook (nothing without one). Any thread.
+void location_go_to(const std::string& destination);
+
 // The gameplay's two locations, so scripts can find objects: the main one
 // first, then the overlay. The gameplay registers them when it makes them.
 void location_set_main(Location* location);

@@ -146,7 +146,7 @@ int location_treat_click(Location* location, float x, float y) {
         script_run_handler(handler, holding);
         return 1;
     }
-    // The gameplay's location change (fade out, load the destination, fade in)
-    // is called here with the destination once the gameplay exists.
+    // The gameplay fades out, loads the destination and fades in.
+    location_go_to(destination);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "world/script.h"
 
 #include "core/fast_mutex.h"
+#include "core/requests.h"
 #include "core/thread_list.h"
 
 #include "render/scene.h"
@@ -34,6 +35,23 @@ struct ScriptHost {
 } g;
 
 const char* SPARKLE_PICTURES[] = {"share/frostwick/common/sparkle.png", "share/frostwick/common/star.png"};
+
+// The Lua stack a call on this thread runs on, with the interpreter lock
+// held: the main thread uses the main interpreter thread (its nested calls,
+// such as a close-up's location_init inside a script's sub, stack up there
+// as any Lua call does); every other thread gets a coroutine of its own,
+// anchored in the registry while fn runs, so two calls never share a stack
+// while one of them waits in an engine function.
+template <typename Fn> void with_own_stack(Fn&& fn) {
+    if (on_main_thread()) {
+        fn(g.state);
+        return;
+    }
+    lua_State* thread = lua_newthread(g.state);
+    const int anchor = luaL_ref(g.state, LUA_REGISTRYINDEX);
+    fn(thread);
+    luaL_unref(g.state, LUA_REGISTRYINDEX, anchor);
+}
 
 // The body of a handler thread.
 void run_handler(const std::string& function, int holding) {
@@ -86,27 +104,40 @@ void script_load(const std::string& path) {
     std::lock_guard<FastMutex> hold(g.interpreter_lock);
     if (!g.state) return;
     // A script that does not compile or fails simply defines less; nothing is reported.
-    if (luaL_loadfile(g.state, path.c_str()) == 0) {
-        if (lua_pcall(g.state, 0, 0, 0) != 0) lua_pop(g.state, 1);
-    } else {
-        lua_pop(g.state, 1);
-    }
+    with_own_stack([&](lua_State* L) {
+        if (luaL_loadfile(L, path.c_str()) == 0) {
+            if (lua_pcall(L, 0, 0, 0) != 0) lua_pop(L, 1);
+        } else {
+            lua_pop(L, 1);
+        }
+    });
     g.script_path = path;
+}
+
+void script_load_if_present(const std::string& path) {
+    if (std::FILE* file = std::fopen(path.c_str(), "r")) {
+        std::fclose(file);
+        script_load(path);
+    }
 }
 
 void script_call(const std::string& function) {
     std::lock_guard<FastMutex> hold(g.interpreter_lock);
     if (!g.state) return;
-    lua_getglobal(g.state, function.c_str());
-    if (!lua_isfunction(g.state, -1)) {
-        lua_pop(g.state, 1);
-        return;
-    }
-    if (lua_pcall(g.state, 0, 0, 0) != 0) {
-        std::fprintf(stderr, "ERROR: %s: LUA syntax error in function %s.\n", g.script_path.c_str(),
-                     function.c_str());
-        lua_pop(g.state, 1);
-    }
+    with_own_stack([&](lua_State* L) {
+        lua_getglobal(L, function.c_str());
+        if (!lua_isfunction(L, -1)) {
+            lua_pop(L, 1);
+            return;
+        }
+        if (lua_pcall(L, 0, 0, 0) != 0) {
+            // A call ended by script_close is no script error.
+            if (!g.closing)
+                std::fprintf(stderr, "ERROR: %s: LUA syntax error in function %s.\n", g.script_path.c_str(),
+                             function.c_str());
+            lua_pop(L, 1);
+        }
+    });
 }
 
 void script_run_handler(const std::string& function, int holding) {

@@ -18,6 +18,8 @@ struct lua_State;
 void script_init();
 // Compiles and runs a script file on the main interpreter thread; reports nothing.
 void script_load(const std::string& path);
+// script_load of a file that can be opened; nothing for one that cannot.
+void script_load_if_present(const std::string& path);
 // Calls a global function with no arguments on the calling thread, if it is one.
 void script_call(const std::string& function);
 // Runs a global function on a new thread of its own and returns at once.

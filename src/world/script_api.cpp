@@ -11,6 +11,7 @@
 #include "render/textures.h"
 #include "world/location.h"
 #include "world/script.h"
+#include "world/script_call.h"
 
 #include <lua.hpp>
 #include <strings.h>
@@ -39,56 +40,14 @@ struct ScriptApi {
     Drag drag;
     std::atomic<int> sparkle_flag{0}; // 1 while sparkles may live; clearing it ends every worker
     ThreadList sparkles;              // sparkle workers, joined by script_api_free
+    // Functions of the layers above (the game's), registered with these; set before script_init.
+    std::vector<luaL_Reg> more_functions;
+    std::atomic<void (*)(int)> set_mode{nullptr}; // the panel's mode change, set by the game
 } g;
-
-// ---------------------------------------------------------------------------
-// Arguments, read by position without checking.
-
-// A string argument. It stays on the calling script's stack, which nothing
-// else touches and the collector keeps alive, while the engine works.
-struct Name {
-    bool present = false; // a missing string names no object
-    std::string_view text;
-};
-
-Name arg_name(lua_State* L, int index) {
-    Name name;
-    size_t length = 0;
-    if (const char* s = lua_tolstring(L, index, &length)) {
-        name.present = true;
-        name.text = std::string_view(s, length);
-    }
-    return name;
-}
-float arg_float(lua_State* L, int index) {
-    return static_cast<float>(lua_tonumber(L, index));
-}
-int arg_int(lua_State* L, int index) {
-    return static_cast<int>(lua_tointeger(L, index));
-}
-
-// The trampoline: the arguments are read; the engine work runs without the
-// interpreter lock, so other scripts and the main loop go on meanwhile; the
-// lock is taken back to push at most one result. When the host is closing,
-// the script is ended with an error instead.
-template <typename Work> int engine_call(lua_State* L, Work&& work) {
-    using Result = decltype(work());
-    script_leave_interpreter();
-    if constexpr (std::is_void_v<Result>) {
-        work();
-        if (script_enter_interpreter()) return luaL_error(L, "the script host is closing");
-        return 0;
-    } else {
-        const Result result = work();
-        if (script_enter_interpreter()) return luaL_error(L, "the script host is closing");
-        lua_pushboolean(L, result ? 1 : 0);
-        return 1;
-    }
-}
 
 // Runs fn on the first object of that name in the main location, else in the
 // overlay, under that location's lock; false when neither has it.
-template <typename Fn> bool with_object(const Name& name, Fn&& fn) {
+template <typename Fn> bool with_object(const ScriptName& name, Fn&& fn) {
     if (!name.present) return false;
     for (Location* location : {location_main(), location_overlay()}) {
         if (!location) continue;
@@ -101,7 +60,7 @@ template <typename Fn> bool with_object(const Name& name, Fn&& fn) {
     return false;
 }
 
-template <typename Fn> void with_static(const Name& name, Fn&& fn) {
+template <typename Fn> void with_static(const ScriptName& name, Fn&& fn) {
     with_object(name, [&](LocationObject& o) {
         if (o.kind == OBJECT_STATIC) fn(o);
     });
@@ -187,7 +146,7 @@ void show_drop_target(Location* where, const std::string& target) {
     });
 }
 
-void drag_start(const Name& name, const Name& target) {
+void drag_start(const ScriptName& name, const ScriptName& target) {
     drag_end();
     Location* where = nullptr;
     for (Location* location : {location_main(), location_overlay()}) {
@@ -235,7 +194,7 @@ int l_wait(lua_State* L) {
 }
 
 int l_show(lua_State* L) {
-    Name name = arg_name(L, 1);
+    ScriptName name = script_arg_name(L, 1);
     return engine_call(L, [&] {
         if (!name.present) return;
         const std::string shown(name.text);
@@ -245,7 +204,7 @@ int l_show(lua_State* L) {
 }
 
 int l_hide(lua_State* L) {
-    Name name = arg_name(L, 1);
+    ScriptName name = script_arg_name(L, 1);
     return engine_call(L, [&] {
         if (!name.present) return;
         const std::string hidden(name.text);
@@ -255,7 +214,7 @@ int l_hide(lua_State* L) {
 }
 
 int l_restore(lua_State* L) {
-    Name name = arg_name(L, 1);
+    ScriptName name = script_arg_name(L, 1);
     return engine_call(L, [&] {
         with_object(name, [](LocationObject& o) {
             if (o.kind == OBJECT_STATIC) {
@@ -274,8 +233,8 @@ int l_restore(lua_State* L) {
 }
 
 int l_appear(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const float duration = arg_float(L, 2);
+    ScriptName name = script_arg_name(L, 1);
+    const float duration = script_arg_float(L, 2);
     return engine_call(L, [&] {
         with_object(name, [&](LocationObject& o) {
             if (o.quad) {
@@ -289,8 +248,8 @@ int l_appear(lua_State* L) {
 }
 
 int l_disappear(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const float duration = arg_float(L, 2);
+    ScriptName name = script_arg_name(L, 1);
+    const float duration = script_arg_float(L, 2);
     return engine_call(L, [&] {
         with_object(name, [&](LocationObject& o) {
             if (o.quad) quad_anim_fade_out(o.quad, duration); // still clickable while faded
@@ -299,8 +258,8 @@ int l_disappear(lua_State* L) {
 }
 
 int l_disappear_and_hide(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const float duration = arg_float(L, 2);
+    ScriptName name = script_arg_name(L, 1);
+    const float duration = script_arg_float(L, 2);
     return engine_call(L, [&] {
         with_static(name, [&](LocationObject& o) {
             quad_anim_fade_out(o.quad, duration);
@@ -315,8 +274,8 @@ int l_disappear_and_hide(lua_State* L) {
 }
 
 int l_cursor(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const int cursor = arg_int(L, 2);
+    ScriptName name = script_arg_name(L, 1);
+    const int cursor = script_arg_int(L, 2);
     return engine_call(L, [&] {
         with_object(name, [&](LocationObject& o) {
             o.cursor = cursor;
@@ -326,8 +285,8 @@ int l_cursor(lua_State* L) {
 }
 
 int l_color(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const int colour = arg_int(L, 2);
+    ScriptName name = script_arg_name(L, 1);
+    const int colour = script_arg_int(L, 2);
     return engine_call(L, [&] {
         float rgb[3];
         set_colour(rgb, colour);
@@ -340,8 +299,8 @@ int l_color(lua_State* L) {
 }
 
 int l_rotate(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const float angle = arg_float(L, 2);
+    ScriptName name = script_arg_name(L, 1);
+    const float angle = script_arg_float(L, 2);
     return engine_call(L, [&] {
         with_object(name, [&](LocationObject& o) {
             if (o.kind == OBJECT_STATIC) o.quad->rotation = angle;
@@ -351,7 +310,7 @@ int l_rotate(lua_State* L) {
 }
 
 int l_blending(lua_State* L) {
-    Name name = arg_name(L, 1);
+    ScriptName name = script_arg_name(L, 1);
     const int mode = static_cast<int>(lua_tonumber(L, 2));
     return engine_call(L, [&] {
         with_object(name, [&](LocationObject& o) {
@@ -363,8 +322,8 @@ int l_blending(lua_State* L) {
 }
 
 int l_animate_rotation(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const float target = arg_float(L, 2), duration = arg_float(L, 3);
+    ScriptName name = script_arg_name(L, 1);
+    const float target = script_arg_float(L, 2), duration = script_arg_float(L, 3);
     const int loop = lua_toboolean(L, 4);
     return engine_call(L, [&] {
         with_static(name, [&](LocationObject& o) { quad_anim_rotate(o.quad, target, duration, loop); });
@@ -372,8 +331,9 @@ int l_animate_rotation(lua_State* L) {
 }
 
 int l_animate_linear(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const float angle = arg_float(L, 2), speed = arg_float(L, 3), duration = arg_float(L, 4);
+    ScriptName name = script_arg_name(L, 1);
+    const float angle = script_arg_float(L, 2), speed = script_arg_float(L, 3),
+                duration = script_arg_float(L, 4);
     return engine_call(L, [&] {
         with_static(name, [&](LocationObject& o) {
             quad_anim_move(o.quad, angle, speed, duration);
@@ -383,8 +343,8 @@ int l_animate_linear(lua_State* L) {
 }
 
 int l_animate_sinealpha(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const float low = arg_float(L, 2), high = arg_float(L, 3), period = arg_float(L, 4);
+    ScriptName name = script_arg_name(L, 1);
+    const float low = script_arg_float(L, 2), high = script_arg_float(L, 3), period = script_arg_float(L, 4);
     return engine_call(L, [&] {
         with_static(name, [&](LocationObject& o) {
             quad_anim_pulse(o.quad, low, high, period);
@@ -394,8 +354,8 @@ int l_animate_sinealpha(lua_State* L) {
 }
 
 int l_animate_moveto(lua_State* L) {
-    Name name = arg_name(L, 1), target = arg_name(L, 2);
-    const float duration = arg_float(L, 3);
+    ScriptName name = script_arg_name(L, 1), target = script_arg_name(L, 2);
+    const float duration = script_arg_float(L, 3);
     return engine_call(L, [&] {
         float x = 0, y = 0;
         // The target's declared position, not where its picture is now.
@@ -408,8 +368,8 @@ int l_animate_moveto(lua_State* L) {
 }
 
 int l_animate_movefrom(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const float x = arg_float(L, 2), y = arg_float(L, 3), duration = arg_float(L, 4);
+    ScriptName name = script_arg_name(L, 1);
+    const float x = script_arg_float(L, 2), y = script_arg_float(L, 3), duration = script_arg_float(L, 4);
     return engine_call(L, [&] {
         with_static(name, [&](LocationObject& o) {
             quad_anim_move_from(o.quad, x, y, duration);
@@ -419,18 +379,18 @@ int l_animate_movefrom(lua_State* L) {
 }
 
 int l_animate_none(lua_State* L) {
-    Name name = arg_name(L, 1);
+    ScriptName name = script_arg_name(L, 1);
     return engine_call(L, [&] { with_static(name, [](LocationObject& o) { quad_anim_stop(o.quad); }); });
 }
 
 int l_animate_diary(lua_State* L) {
-    Name name = arg_name(L, 1);
+    ScriptName name = script_arg_name(L, 1);
     return engine_call(L,
                        [&] { with_static(name, [](LocationObject& o) { quad_anim_fade_in_out(o.quad); }); });
 }
 
 int l_particle_system_stop(lua_State* L) {
-    Name name = arg_name(L, 1);
+    ScriptName name = script_arg_name(L, 1);
     return engine_call(L, [&] {
         with_object(name, [](LocationObject& o) {
             if (o.kind == OBJECT_PARTICLES) particle_system_pause(o.system);
@@ -439,8 +399,8 @@ int l_particle_system_stop(lua_State* L) {
 }
 
 int l_set_position(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const float x = arg_float(L, 2), y = arg_float(L, 3);
+    ScriptName name = script_arg_name(L, 1);
+    const float x = script_arg_float(L, 2), y = script_arg_float(L, 3);
     return engine_call(L, [&] {
         with_static(name, [&](LocationObject& o) {
             quad_set_position(o.quad, x, y); // the hit area stays where the file put it
@@ -451,13 +411,13 @@ int l_set_position(lua_State* L) {
 }
 
 int l_set_alpha(lua_State* L) {
-    Name name = arg_name(L, 1);
-    const float alpha = arg_float(L, 2);
+    ScriptName name = script_arg_name(L, 1);
+    const float alpha = script_arg_float(L, 2);
     return engine_call(L, [&] { with_static(name, [&](LocationObject& o) { o.quad->alpha = alpha; }); });
 }
 
 int l_spark(lua_State* L) {
-    Name name = arg_name(L, 1);
+    ScriptName name = script_arg_name(L, 1);
     return engine_call(L, [&] {
         float x = 0, y = 0;
         if (with_object(name, [&](LocationObject& o) { x = o.x, y = o.y; })) start_sparkle(x, y);
@@ -465,17 +425,17 @@ int l_spark(lua_State* L) {
 }
 
 int l_spark_xy(lua_State* L) {
-    const float x = arg_float(L, 1), y = arg_float(L, 2);
+    const float x = script_arg_float(L, 1), y = script_arg_float(L, 2);
     return engine_call(L, [&] { start_sparkle(x, y); });
 }
 
 int l_drag(lua_State* L) {
-    Name name = arg_name(L, 1), target = arg_name(L, 2);
+    ScriptName name = script_arg_name(L, 1), target = script_arg_name(L, 2);
     return engine_call(L, [&] { drag_start(name, target); });
 }
 
 int l_dragged(lua_State* L) {
-    Name name = arg_name(L, 1);
+    ScriptName name = script_arg_name(L, 1);
     return engine_call(L, [&] {
         std::lock_guard<std::mutex> hold(g.drag.lock);
         return strcasecmp(std::string(name.text).c_str(), g.drag.name.c_str()) == 0;
@@ -483,10 +443,9 @@ int l_dragged(lua_State* L) {
 }
 
 int l_set_mode(lua_State* L) {
-    const int mode = arg_int(L, 1);
+    const int mode = script_arg_int(L, 1);
     return engine_call(L, [&] {
-        // The gameplay panel's gameplay_set_mode (mode) is called here once the panel exists.
-        (void)mode;
+        if (auto set_mode = g.set_mode.load()) set_mode(mode);
     });
 }
 
@@ -528,13 +487,30 @@ const luaL_Reg object_functions[] = {
 void script_api_register(lua_State* state) {
     for (const luaL_Reg& f : object_functions)
         lua_register(state, f.name, f.func);
+    for (const luaL_Reg& f : g.more_functions)
+        lua_register(state, f.name, f.func);
 }
 
 std::vector<std::string> script_api_names() {
     std::vector<std::string> names;
     for (const luaL_Reg& f : object_functions)
         names.push_back(f.name);
+    for (const luaL_Reg& f : g.more_functions)
+        names.push_back(f.name);
     return names;
+}
+
+void script_api_add_functions(const luaL_Reg* functions, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        bool known = false;
+        for (const luaL_Reg& f : g.more_functions)
+            known = known || std::string(f.name) == functions[i].name;
+        if (!known) g.more_functions.push_back(functions[i]);
+    }
+}
+
+void script_api_set_mode_handler(void (*set_mode)(int mode)) {
+    g.set_mode = set_mode;
 }
 
 void script_api_stop_sparkles() {

@@ -9,16 +9,24 @@
 // their own, tracked and joined by script_api_free.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 struct lua_State;
 struct Location;
 
-// Registers every engine function of this table as a global. Interpreter lock held.
+// Registers every engine function of the registry as a global: this module's
+// object functions, then those the layers above added. Interpreter lock held.
 void script_api_register(lua_State* state);
-// The Lua names registered, in table order (tests check the full list).
+// The Lua names of the registry, in registration order (tests check the full list).
 std::vector<std::string> script_api_names();
+// Adds the engine functions of a layer above (the game's) to the registry;
+// a name already there is kept once. Before script_init. Main thread.
+void script_api_add_functions(const struct luaL_Reg* functions, size_t count);
+// Where set_mode forwards the panel mode (the game sets the panel's
+// gameplay_set_mode); none ignores it. Any thread.
+void script_api_set_mode_handler(void (*set_mode)(int mode));
 
 // Ends every running sparkle worker at once (location changes).
 void script_api_stop_sparkles();

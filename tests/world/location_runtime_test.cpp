@@ -137,14 +137,20 @@ TEST_F(LocationRuntime, CloseUpOpensAndTheNextClickClosesItAndActs) {
     EXPECT_TRUE(quad_is_hidden(close_up));
 }
 
+std::string g_went_to; // the destination the location-change hook was given
+
 TEST_F(LocationRuntime, HandlerWinsOverCloseUpAndPortalsAct) {
     load("STATIC both BEGIN POSITION 100 100 SIZE 10 10 ON_CLICK use INSPECT p.png END\n"
          "PORTAL door BEGIN POSITION 200 100 SIZE 10 10 DESTINATION rooms/hall END\n"
          "STATIC plain BEGIN POSITION 300 100 SIZE 10 10 CURSOR HAND END\n");
+    location_set_hooks({[](const std::string& destination) { g_went_to = destination; }, nullptr});
     EXPECT_EQ(location_treat_click(location.get(), 100, 100), 1);
     EXPECT_EQ(location->shown_close_up, nullptr);
+    EXPECT_EQ(g_went_to, "");
     EXPECT_EQ(location_treat_click(location.get(), 200, 100), 1);
+    EXPECT_EQ(g_went_to, "rooms/hall");
     EXPECT_EQ(location_treat_click(location.get(), 300, 100), 0);
+    location_set_hooks({});
 }
 
 TEST_F(LocationRuntime, FrameSequencePlaysItsCyclesAndShowsTheOwnerAgain) {

@@ -156,6 +156,27 @@ TEST_F(LocationLoader, OverlayStaticQuadsStayHiddenWhenTheLoadStops) {
     EXPECT_TRUE(quad_is_hidden(find("s")->quad));
 }
 
+TEST_F(LocationLoader, AnOverlayIsHeldBackUntilRevealedAndKeepsWhatItsScriptHid) {
+    const char* text = "STATIC s BEGIN POSITION 10 20 INSPECT p.png END\n"
+                       "PARTICLES p BEGIN POSITION 10 20 END\n"
+                       "PORTAL d BEGIN POSITION 10 20 END\n"
+                       "ITEM i BEGIN POSITION 10 20 DESCRIPTION p.png END\n";
+    EXPECT_EQ(load(text, true), "");
+    location_set_enabled(location.get(), "i", false); // what its location_init may do
+    LocationObject *s = find("s"), *p = find("p"), *d = find("d"), *i = find("i");
+    for (Quad* quad : {s->quad, s->close_up, d->quad, i->quad, i->description})
+        EXPECT_EQ(quad->held, 1);
+    EXPECT_EQ(p->system->held, 1);
+    location_reveal(location.get());
+    for (Quad* quad : {s->quad, s->close_up, d->quad, i->quad, i->description})
+        EXPECT_EQ(quad->held, 0);
+    EXPECT_EQ(p->system->held, 0);
+    EXPECT_EQ(i->quad->skipped, 1); // the script's hide stands
+
+    EXPECT_EQ(load(text, false), ""); // the main location is drawn as it loads
+    EXPECT_EQ(find("d")->quad->held, 0);
+}
+
 TEST_F(LocationLoader, SineShakedObjectsSwayOutOfStep) {
     std::srand(7);
     EXPECT_EQ(load("STATIC a BEGIN POSITION 100 100 ANIMATION SINESHAKED 10 0 2 END\n"

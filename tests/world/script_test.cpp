@@ -2,6 +2,7 @@
 // handler threads and their error lines, the interpreter lock (waiting
 // handlers run side by side while the main thread goes on), lookups in both
 // locations, drag, sparkles, and the full list of registered names.
+#include "core/requests.h"
 #include "render/animation.h"
 #include "render/particle_system.h"
 #include "render/quad.h"
@@ -230,6 +231,22 @@ TEST_F(Script, WaitingHandlersRunSideBySideWhileTheMainThreadGoesOn) {
     EXPECT_LT(took, std::chrono::milliseconds(1100)); // not 1.2 s: the second did not wait for the first
     EXPECT_FLOAT_EQ(in_main("a")->quad->alpha, 0.3f);
     EXPECT_FLOAT_EQ(in_main("b")->quad->alpha, 0.4f);
+}
+
+TEST_F(Script, SynchronousCallsOnOtherThreadsRunOnStacksOfTheirOwn) {
+    // A close-up's location_init runs on the script thread that called sub
+    // while another call may wait in an engine function: each must keep its
+    // own locals and return to its own caller.
+    requests_record_main_thread();
+    ASSERT_TRUE(lua("total = 0\n"
+                    "function slow() local mine = 1 wait(0.2) total = total + mine end\n"
+                    "function quick() local mine = 10 total = total + mine end"));
+    std::thread waiting([] { script_call("slow"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::thread other([] { script_call("quick"); });
+    other.join();
+    waiting.join();
+    ASSERT_TRUE(lua("assert(total == 11, 'total is ' .. total)"));
 }
 
 TEST_F(Script, CloseEndsWaitingHandlers) {
