@@ -3,7 +3,15 @@
 
 #include "core/requests.h"
 #include "game/autopilot.h"
+#include "game/gameplay.h"
+#include "game/hidden_objects.h"
+#include "game/hints.h"
 #include "game/menu.h"
+#include "game/panel.h"
+#include "game/preloader.h"
+#include "game/profile_screen.h"
+#include "game/script_functions.h"
+#include "game/settings_dialog.h"
 #include "media/media.h"
 #include "render/animation.h"
 #include "render/cursor.h"
@@ -13,7 +21,9 @@
 #include "render/scene.h"
 #include "render/text.h"
 #include "render/textures.h"
+#include "save/filesystem.h"
 #include "save/profiles.h"
+#include "world/diary.h"
 #include "world/inventory.h"
 #include "world/location.h"
 #include "world/script.h"
@@ -29,14 +39,12 @@
 
 namespace {
 struct Game {
-    Relaxed<int> state{STATE_NONE};             // the current GameState; main thread and script threads
-    Relaxed<float> state_timer{0};              // seconds in a timed state; reset on entering them
-    Relaxed<int> quit_requested{0};             // ends the loop after this frame
-    std::unique_ptr<Location> main_location;    // the screen-filling location; main thread loads it
-    std::unique_ptr<Location> overlay_location; // the close-up over it; script threads load it
-    uint32_t loop_start_ms = 0;                 // SDL ticks when the loop began (autopilot clock)
-    std::mutex queued_lock;                     // guards queued_states
-    std::deque<int> queued_states; // state changes asked for on script threads; the loop applies them
+    Relaxed<int> state{STATE_NONE}; // the current GameState; main thread and script threads
+    Relaxed<float> state_timer{0};  // seconds in a timed state; reset on entering them
+    Relaxed<int> quit_requested{0}; // ends the loop after this frame
+    uint32_t loop_start_ms = 0;     // SDL ticks when the loop began (autopilot clock)
+    std::mutex queued_lock;         // guards queued_states
+    std::deque<int> queued_states;  // state changes asked for on script threads; the loop applies them
 } g;
 
 bool alt_held(unsigned mod) {
@@ -54,7 +62,25 @@ void leave_state(int state) {
         media_stop_video();
         quad_hide(menu.intro);
         break;
-    case STATE_CREDITS: quad_hide(menu.credits); break;
+    case STATE_MENU: menu_leave(); break;
+    case STATE_CREDITS:
+        settings_backdrop_hide();
+        quad_hide(menu.credits);
+        break;
+    case STATE_SETTINGS: settings_close(); break;
+    case STATE_DIFFICULTY:
+        difficulty_hide();
+        settings_backdrop_hide();
+        break;
+    case STATE_PROFILES:
+        settings_backdrop_hide();
+        profiles_screen_hide();
+        break;
+    case STATE_GAMEPLAY:
+        gameplay_leave();
+        profiles_fs_save_current_profile();
+        break;
+    case STATE_LOADING: preloader_hide_later(); break;
     default: break;
     }
 }
@@ -76,7 +102,7 @@ void grain_for_state(int state) {
     }
 }
 
-void enter_state(int state) {
+void enter_state(int state, int previous) {
     MenuQuads& menu = menu_quads();
     grain_for_state(state);
     switch (state) {
@@ -93,14 +119,22 @@ void enter_state(int state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         quad_show(menu.intro);
         break;
-    case STATE_MENU:
-        media_play_music("share/frostwick/music/background.ogg");
-        scene_set_cursor(scene_get(), 0);
-        break;
+    case STATE_MENU: menu_enter(); break;
     case STATE_CREDITS:
         g.state_timer = 0.0f;
+        settings_backdrop_show();
         menu_start_credits();
         break;
+    case STATE_SETTINGS: settings_open(previous); break;
+    case STATE_DIFFICULTY:
+        difficulty_show();
+        settings_backdrop_show();
+        break;
+    case STATE_PROFILES:
+        settings_backdrop_show();
+        profiles_screen_show();
+        break;
+    case STATE_GAMEPLAY: gameplay_enter(); break;
     default: break;
     }
 }
@@ -116,11 +150,12 @@ bool skip_timed_state() {
 }
 
 void on_focus_change(bool gained) {
-    // The in-game menu joins here as the gameplay lands.
-    if (!gained)
+    if (!gained) {
         media_suspend_sound();
-    else if (g.state != STATE_LOADING)
+        if (g.state == STATE_GAMEPLAY) gui_open_menu();
+    } else if (g.state != STATE_LOADING) {
         media_resume_sound();
+    }
 }
 
 void read_pointer() {
@@ -161,9 +196,10 @@ void game_set_state(int state) {
         return;
     }
     if (state == g.state) return;
-    leave_state(g.state);
+    const int previous = g.state;
+    leave_state(previous);
     g.state = state;
-    enter_state(state);
+    enter_state(state, previous);
 }
 
 void game_apply_queued_states() {
@@ -184,7 +220,15 @@ int game_get_state() {
 }
 void game_begin_play() {
     game_set_state(STATE_GAMEPLAY);
-    if (Location* main = location_main()) location_load(main, profiles_current_location(), false, false);
+    ho_clear();
+    location_load(gameplay_main_location(), profiles_current_location(), false, false);
+}
+
+void game_choose_difficulty(int difficulty) {
+    profiles_set_current_difficulty(difficulty);
+    gameplay_set_difficulty(difficulty);
+    game_set_state(STATE_GAMEPLAY);
+    gameplay_go_to(profiles_current_location());
 }
 
 void game_request_quit() {
@@ -202,22 +246,38 @@ void game_setup() {
     display_set_mode_change_hooks(media_suspend_video_output, media_resume_video_output);
     TextureCache* textures = textures_new();
     SDL_ShowCursor(SDL_DISABLE);
+    filesystem_init();
     tags_init("share/frostwick/common/tags.txt");
     scene_new(textures, 1);
+    preloader_init();
     menu_build();
     requests_init();
+    script_functions_register();
     script_init();
     media_set_handler_runner(script_run_handler);
     variables_init("share/frostwick/common/variables");
     inventory_init("share/frostwick/common/inventory");
-    g.main_location = location_new(scene_get(), textures);
-    g.overlay_location = location_new(scene_get(), textures);
-    location_set_main(g.main_location.get());
-    location_set_overlay(g.overlay_location.get());
+    // What the lower layers ask of the game: portals change location, a load
+    // ends a hint flight, a loaded profile applies its difficulty and empties
+    // the charges.
+    location_set_hooks({gameplay_go_to, ho_cancel_hint});
+    ProfileHooks hooks;
+    hooks.apply_difficulty = gameplay_set_difficulty;
+    hooks.reset_charges = hints_reset_charges;
+    profiles_set_hooks(hooks);
+    gameplay_init();
     grain_init();
-    for (const char* picture : {"share/frostwick/gui/b1.png", "share/frostwick/gui/b2.png",
-                                "share/frostwick/gui/b3.png", "share/frostwick/gui/b4.png"})
-        texture_use(textures_get(textures, picture));
+    settings_set_state_hook(game_set_state);
+    settings_build();
+    ho_init();
+    auto bind = [&](const char* picture) { texture_use(textures_get(textures, picture)); };
+    bind("share/frostwick/gui/b1.png");
+    bind("share/frostwick/gui/b2.png");
+    diary_init("share/frostwick/common/diary.txt");
+    bind("share/frostwick/gui/b3.png");
+    bind("share/frostwick/gui/b4.png");
+    profiles_screen_set_accept_action([] { game_set_state(STATE_MENU); });
+    profiles_screen_init();
 
     g.state = STATE_NONE;
     game_set_state(STATE_LOGO);
@@ -235,21 +295,28 @@ void game_shutdown() {
     }
     // Threads waiting for the main loop give up at once: the loop is over.
     requests_free();
-    grain_free();
+    profiles_fs_save_current_profile();
+    settings_save();
+    profiles_fs_save_current_name();
+    profiles_wait_saves();
+    diary_release();
+    ho_release();
+    settings_release();
+    gameplay_release();
     inventory_cleanup();
     variables_cleanup();
     media_set_handler_runner(nullptr);
     script_close();
     tags_cleanup();
-    location_set_main(nullptr);
-    location_set_overlay(nullptr);
-    for (std::unique_ptr<Location>* location : {&g.overlay_location, &g.main_location}) {
-        if (*location) location_clear(location->get());
-        location_free(std::move(*location));
-    }
+    gameplay_free_locations();
+    preloader_free();
+    profiles_screen_free();
+    profiles_free();
+    grain_free();
     scene_free(scene_get());
     text_close_fonts();
     textures_free(textures_cache());
+    filesystem_free();
 }
 
 void game_advance_timers(float dt) {
@@ -266,6 +333,7 @@ void game_advance_timers(float dt) {
         g.state_timer = g.state_timer + dt;
         if (g.state_timer > 52.0f) game_set_state(STATE_MENU);
         break;
+    case STATE_LOADING: preloader_frame(); break;
     default: break;
     }
 }
@@ -304,17 +372,39 @@ void on_key_down(int sym, unsigned mod) {
     if (sym == SDLK_F4 && alt_held(mod)) g.quit_requested = 1;
     if (sym == SDLK_TAB && alt_held(mod) && fullscreen) display_set_windowed(display);
     if (sym == SDLK_ESCAPE && ctrl_held(mod) && fullscreen) display_set_windowed(display);
-    skip_timed_state();
+    if (skip_timed_state()) return;
+    switch (g.state) {
+    case STATE_SETTINGS: settings_sync(); break;
+    case STATE_PROFILES: profiles_screen_treat_key(sym); break;
+    case STATE_GAMEPLAY:
+        if (sym == SDLK_ESCAPE) gui_open_menu();
+        break;
+    default: break;
+    }
 }
 
 void on_mouse_down(float x, float y) {
     scene_get()->cursor_override = nullptr;
-    (void)x, (void)y;
-    skip_timed_state();
+    if (skip_timed_state()) return;
+    switch (g.state) {
+    case STATE_MENU: menu_treat_click(x, y); break;
+    case STATE_SETTINGS: settings_on_click(x, y); break;
+    case STATE_DIFFICULTY: difficulty_treat_click(x, y); break;
+    case STATE_PROFILES: profiles_screen_treat_click(x, y); break;
+    case STATE_GAMEPLAY: gameplay_treat_click(x, y); break;
+    default: break;
+    }
 }
 
 void on_mouse_move(float x, float y) {
-    (void)x, (void)y;
+    switch (g.state) {
+    case STATE_MENU: menu_treat_over(x, y); break;
+    case STATE_GAMEPLAY: gameplay_treat_over(x, y); break;
+    case STATE_SETTINGS: settings_on_move(x, y); break;
+    case STATE_DIFFICULTY: difficulty_treat_over(x, y); break;
+    case STATE_PROFILES: profiles_screen_treat_over(x, y); break;
+    default: break;
+    }
 }
 
 void game_frame() {
@@ -323,6 +413,7 @@ void game_frame() {
     requests_serve();
     textures_serve_uploads();
     scene->has_mouse_focus = window_has_mouse() ? 1 : 0;
+    gameplay_update();
     game_advance_timers(scene->frame_time);
 
     autopilot_update(SDL_GetTicks() - g.loop_start_ms);
@@ -333,6 +424,7 @@ void game_frame() {
 
     media_update_video_texture();
     scene_draw(scene);
+    if (gameplay_frozen()) scene_set_cursor(scene, 9);
     read_pointer();
     cursor_draw(scene);
     if (Display* d = display_get()) {

@@ -43,6 +43,10 @@ int game_get_state();
 // entered and the profile's location loaded (Play in the menu with a
 // difficulty chosen, or a choice on the difficulty screen). Main thread.
 void game_begin_play();
+// A choice on the difficulty screen: the profile takes the difficulty, the
+// gameplay its timing, and the game starts with a location change into the
+// profile's location. Main thread.
+void game_choose_difficulty(int difficulty);
 // The loop ends at the end of the current frame.
 void game_request_quit();
 bool game_quit_requested();

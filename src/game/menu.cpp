@@ -3,6 +3,7 @@
 #include "game/menu.h"
 
 #include "game/game.h"
+#include "game/gameplay.h"
 #include "media/media.h"
 #include "render/animation.h"
 #include "render/quad.h"
@@ -187,8 +188,7 @@ void menu_treat_over(float x, float y) {
     for (Quad* glow : g.glows)
         set_shown(glow, quad_hit(glow, x, y));
     // The background is a live location: its objects react to hover as well.
-    // The gameplay's hover handling takes this place once the gameplay lands.
-    if (Location* background = location_main()) location_treat_over(background, x, y);
+    gameplay_treat_over(x, y);
 }
 
 void menu_treat_click(float x, float y) {
@@ -253,7 +253,5 @@ void difficulty_treat_click(float x, float y) {
         game_set_state(STATE_MENU);
         return;
     }
-    profiles_set_current_difficulty(difficulty);
-    // The gameplay's own difficulty setting (hint and skip pacing) joins here with the gameplay.
-    game_begin_play();
+    game_choose_difficulty(difficulty);
 }

@@ -61,9 +61,10 @@ struct Media {
     std::mutex handler_lock;       // guards video_end_handler
     std::string video_end_handler; // script function for the video's end, empty for none
 
-    Relaxed<MediaHandlerRunner> handler_runner{nullptr}; // the game's script host or a test's recorder; none runs nothing
-    Relaxed<int> user_mute{0};                           // the player's choice, saved in the settings
-    Relaxed<int> suspended{0};                           // window away or loading screen
+    Relaxed<MediaHandlerRunner> handler_runner{
+        nullptr};              // the game's script host or a test's recorder; none runs nothing
+    Relaxed<int> user_mute{0}; // the player's choice, saved in the settings
+    Relaxed<int> suspended{0}; // window away or loading screen
 } g;
 
 Texture g_media_texture; // the video's texture; GL name made by init, main thread uploads

@@ -23,17 +23,17 @@ enum DiaryEntryType : int { DIARY_TEXT = 0, DIARY_PICTURE = 1 };
 enum DiarySection : int { DIARY_TASKS = 1, DIARY_NOTES = 2 };
 
 struct DiaryEntry {
-    int type = DIARY_TEXT;      // DIARY_TEXT or DIARY_PICTURE
-    int id = 0;                 // number scripts reveal it by; compared in 16 bits; shared by several
-    int section = DIARY_TASKS;  // 1 Tasks, 2 Notes
-    int page = 1;               // page within the section, from 1
-    int line = 0;               // 0..9 left half of the spread, 10..19 right half
-    int style = 0;              // TEXT: 1 title, 2 bulleted, other ticked
-    std::string text;           // the localised text, or the picture path below "share/frostwick/"
-    Relaxed<int> shown{0};      // revealed
-    float x = 0, y = 0;         // place of the entry's centre
-    float width = 0, height = 0;  // its texture's size
-    Texture* texture = nullptr; // text texture or picture; owned by the texture cache
+    int type = DIARY_TEXT;       // DIARY_TEXT or DIARY_PICTURE
+    int id = 0;                  // number scripts reveal it by; compared in 16 bits; shared by several
+    int section = DIARY_TASKS;   // 1 Tasks, 2 Notes
+    int page = 1;                // page within the section, from 1
+    int line = 0;                // 0..9 left half of the spread, 10..19 right half
+    int style = 0;               // TEXT: 1 title, 2 bulleted, other ticked
+    std::string text;            // the localised text, or the picture path below "share/frostwick/"
+    Relaxed<int> shown{0};       // revealed
+    float x = 0, y = 0;          // place of the entry's centre
+    float width = 0, height = 0; // its texture's size
+    Texture* texture = nullptr;  // text texture or picture; owned by the texture cache
 };
 
 // Reads the diary file and makes every entry's texture. A missing file shows

@@ -46,11 +46,19 @@ GameRun run_game(const std::string& pilot, bool window_manager, const std::strin
     char folder[] = "/tmp/glimmer-e2e.XXXXXX";
     run.folder = mkdtemp(folder);
     std::ofstream(run.folder + "/pilot") << std::regex_replace(pilot, std::regex("@OUT@"), run.folder);
+    // The run's own home: a save folder with the profile "bob" and settings
+    // for a 1024 x 768 window (music 0.2, effects 0.8, custom cursor on).
+    const std::string save_dir = run.folder + "/home/data/Korvo/Mistlebrook";
+    fs::create_directories(save_dir);
+    std::ofstream(save_dir + "/current", std::ios::binary) << "bob";
+    std::ofstream(save_dir + "/bob.jsk", std::ios::binary) << "0";
+    const char windowed[12] = {'\xCD', '\xCC', '\x4C', '\x3E', '\xCD', '\xCC', '\x4C', '\x3F', 0x10, 0, 0, 0};
+    std::ofstream(save_dir + "/settings", std::ios::binary).write(windowed, sizeof windowed);
 
     const std::string game = GLIMMER_GAME_PATH;
-    std::string inner = window_manager ? "matchbox-window-manager -use_titlebar no & sleep 0.5; exec " + game
-                                       : "exec " + game;
-    std::string command = "GLIMMER_AUTOPILOT='" + run.folder +
+    std::string inner = window_manager ? "openbox & sleep 0.5; exec " + game : "exec " + game;
+    std::string command = "HOME='" + run.folder + "/home' XDG_DATA_HOME='" + run.folder +
+                          "/home/data' GLIMMER_AUTOPILOT='" + run.folder +
                           "/pilot' timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + inner + " " +
                           arguments + "' > '" + run.folder + "/log' 2>&1";
     int raw = std::system(command.c_str());

@@ -2,6 +2,7 @@
 // same state twice, quitting and the start location.
 #include "game/game.h"
 #include "game/menu.h"
+#include "game_fixture.h"
 #include "render/gl_backend.h"
 #include "render/quad.h"
 #include "render/scene.h"
@@ -11,14 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-class GameStates : public ::testing::Test {
+class GameStates : public GameFixture {
 protected:
-    void SetUp() override {
-        gl_backend_set_headless(true);
-        game_setup();
-    }
-    void TearDown() override { game_shutdown(); }
-
     static SDL_Event mouse_press(Uint8 button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
         e.type = SDL_MOUSEBUTTONDOWN;

@@ -2,6 +2,7 @@
 // video and the loading screen, shown again over the menus; Alt+G switches it.
 // Runs the real start-up, so it needs the demo data tree in the build folder.
 #include "game/game.h"
+#include "game_fixture.h"
 #include "render/gl_backend.h"
 #include "render/grain.h"
 
@@ -9,15 +10,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-class GrainStates : public ::testing::Test {
+class GrainStates : public GameFixture {
 protected:
-    void SetUp() override {
-        gl_backend_set_headless(true);
-        game_setup();
-    }
     void TearDown() override {
         grain_set_off();
-        game_shutdown();
+        GameFixture::TearDown();
     }
 };
 } // namespace

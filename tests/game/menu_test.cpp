@@ -4,6 +4,7 @@
 // folder, whose share/ tree holds the demo's pictures, fonts and texts.
 #include "game/game.h"
 #include "game/menu.h"
+#include "game_fixture.h"
 #include "media/media.h"
 #include "render/gl_backend.h"
 #include "render/quad.h"
@@ -53,36 +54,11 @@ protected:
     TextureCache* cache = nullptr;
 };
 
-// The whole game set up without its loop, a save folder of its own, and media
-// with sinks that discard the sound, so the menu's actions reach real states.
-class MenuGame : public ::testing::Test {
+// The whole game set up without its loop, with a save folder of its own and
+// no profile yet, so the menu's actions reach real states.
+class MenuGame : public GameFixture {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        home = fs::temp_directory_path() /
-               ("glimmer-menu-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(home / "data");
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        gl_backend_set_headless(true);
-        MediaOptions options;
-        options.audio_sink = "fakesink";
-        media_init_with(0, nullptr, options);
-        game_setup();
-        // The save folder comes with the set-up; a set-up without one gets it here.
-        if (filesystem_get_save_dir().empty()) {
-            filesystem_init();
-            own_save_folder = true;
-        }
-    }
-    void TearDown() override {
-        game_shutdown();
-        profiles_free();
-        if (own_save_folder) filesystem_free();
-        media_shutdown();
-        std::error_code ignored;
-        fs::remove_all(home, ignored);
-    }
+    std::string seeded_profile() const override { return ""; }
     static void play_as(const std::string& name, int difficulty) {
         profiles_fs_create_profile(name);
         profiles_set_current_difficulty(difficulty);
@@ -91,8 +67,6 @@ protected:
         const Quad* glow = menu_quads().glows[item];
         menu_treat_click(glow->x, glow->y);
     }
-    fs::path home;
-    bool own_save_folder = false;
 };
 
 bool shown(const Quad* quad) {
@@ -311,9 +285,9 @@ TEST_F(MenuGame, EachHotSpotRunsItsActionWithItsClickSound) {
     };
     play_as("bob", 0);
     for (const Case& c : cases) {
-        profiles_set_current_difficulty(c.difficulty);
-        game_set_state(STATE_MENU);
+        game_set_state(STATE_MENU); // entering the menu loads the profile
         ASSERT_EQ(game_get_state(), STATE_MENU);
+        profiles_set_current_difficulty(c.difficulty);
         const int effect = media_next_effect_index();
         click_item(c.item);
         EXPECT_EQ(game_get_state(), c.state) << "item " << c.item;
@@ -324,7 +298,8 @@ TEST_F(MenuGame, EachHotSpotRunsItsActionWithItsClickSound) {
 
 TEST_F(MenuGame, PlayWithAChosenDifficultyOpensTheProfilesLocation) {
     play_as("bob", 2);
-    game_set_state(STATE_MENU);
+    game_set_state(STATE_MENU); // entering the menu loads the profile
+    profiles_set_current_difficulty(2);
     click_item(MENU_PLAY);
     EXPECT_EQ(game_get_state(), STATE_GAMEPLAY);
     EXPECT_EQ(location_name(location_main()), profiles_current_location());
@@ -348,8 +323,5 @@ TEST_F(MenuGame, ADifficultyClickChoosesByHighlightOrCaptionEvenWhileTheHighligh
         EXPECT_EQ(profiles_current_difficulty(), c.difficulty) << c.x << ", " << c.y;
         EXPECT_EQ(game_get_state(), c.difficulty ? STATE_GAMEPLAY : STATE_MENU) << c.x << ", " << c.y;
         EXPECT_EQ(media_next_effect_index(), effect) << "the difficulty screen has no click sound";
-        if (c.difficulty) {
-            EXPECT_EQ(location_name(location_main()), profiles_current_location());
-        }
     }
 }

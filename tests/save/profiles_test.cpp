@@ -432,6 +432,9 @@ TEST_F(Profiles, ResettingTheProfileSavesANewGame) {
 TEST_F(Profiles, BackgroundSavesAreWholeAndWaitedFor) {
     profiles_fs_create_profile("bob");
     play_a_little();
+    // The file holds the played game before the first load, whichever of the
+    // background saves get to run before it.
+    profiles_fs_save_current_profile();
     const std::string names[] = {"locations/a", "locations/a_much_longer_name/of_a_location"};
     std::atomic<bool> stop{false};
     std::thread mover([&] {

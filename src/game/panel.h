@@ -1,0 +1,73 @@
+// The gameplay panel: the strip of controls over the bottom of a location and
+// the widgets around it — the menu button with the diary book, the hint button
+// with its nine charge segments and the owl, the inventory strip with six
+// slots and scroll arrows, the hidden-object list background, the minigame
+// strip with its six skip lights and its Skip and Help captions, the video
+// frame with its Skip panel, the in-game menu, and the idea and new-task
+// notices. Which are shown is the panel mode, chosen by the location's script.
+// The panel gets every click and pointer move of the gameplay first.
+//
+// Threads: clicks and moves on the main thread; set_mode, the inventory
+// refresh and the notices also from script threads; the hint and skip
+// threads (game/hints.h) change the segments and lights.
+#pragma once
+
+struct Quad;
+struct ParticleSystem;
+
+enum PanelMode : int {
+    MODE_NONE = 0,
+    MODE_INVENTORY = 1,
+    MODE_HIDDEN_OBJECTS = 2,
+    MODE_MINIGAME = 3,
+    MODE_VIDEO = 4,
+};
+
+// Builds every element (hidden, in the Scene, in the panel's order) and
+// starts the hint and skip threads. Main thread, inside gameplay_init.
+void gui_init();
+// Stops and joins every panel thread (hint, skip, notices, glow); each wakes
+// from its sleep at once. Main thread, at exit.
+void gui_free();
+
+// Leaves the current mode, stores the new one, returns the gameplay to
+// GP_PLAY and enters the new mode. Modes outside 0..4 are ignored. Any thread.
+void gameplay_set_mode(int mode);
+int gameplay_get_mode();
+// Entering the gameplay: the scroll back to the start and the mode's main elements.
+void gameplay_gui_show();
+// Leaving the gameplay: every element hidden, the owl's sparkle stopped, the
+// diary book's frames reset.
+void gui_hide_all();
+// 1 when the panel took the click or the move. Main thread.
+int gui_handle_click(float x, float y);
+int gui_handle_over(float x, float y);
+
+void gui_open_menu();
+void gui_close_menu();
+bool gui_menu_open();
+// Redraws the six slots from the inventory (labels "×%d" and "%d/%d"). Any thread.
+void gui_refresh_inventory();
+// Puts the strip in its lowered place (after a location load). Main thread.
+void gui_lower_inventory();
+
+// The quads other gameplay modules fill: the hidden-object list (16 entries
+// of shadow, face and stroke) and what the hints and notices animate.
+struct PanelListEntry {
+    Quad* shadow = nullptr;
+    Quad* face = nullptr;
+    Quad* stroke = nullptr;
+};
+PanelListEntry gui_list_entry(int index);
+struct PanelNoticeQuads {
+    Quad* hint_segments[10] = {}; // [0] the base "hint_0", [1..9] the segments
+    Quad* skip_lights[6] = {};    // light i = 0..5 ("light-1" .. "light-6")
+    ParticleSystem* owl_sparkle = nullptr;
+    Quad* idea_box = nullptr;
+    Quad* idea_shadow = nullptr;
+    Quad* idea_face = nullptr;
+    Quad* task_shadow = nullptr;
+    Quad* task_face = nullptr;
+    Quad* diary_glow = nullptr;
+};
+const PanelNoticeQuads& gui_notice_quads();
