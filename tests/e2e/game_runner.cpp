@@ -1,8 +1,19 @@
 // Running the game under Xvfb for end-to-end tests.
 #include "game_runner.h"
 
+#include "render/gl_backend.h"
+#include "render/text.h"
+#include "render/textures.h"
+#include "save/profiles.h"
+#include "world/diary.h"
+#include "world/inventory.h"
+#include "world/script.h"
+#include "world/tags.h"
+#include "world/variables.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
@@ -41,29 +52,87 @@ Screenshot GameRun::shot(const std::string& name) const {
     return s;
 }
 
-GameRun run_game(const std::string& pilot, bool window_manager, const std::string& arguments) {
+const std::string SETTINGS_WINDOWED("\xCD\xCC\x4C\x3E\xCD\xCC\x4C\x3F\x10\x00\x00\x00", 12);
+const std::string SETTINGS_DEFAULT("\xCD\xCC\x4C\x3E\xCD\xCC\x4C\x3F\x14\x00\x00\x00", 12);
+
+GameRun::GameRun(GameRun&& other) noexcept {
+    *this = std::move(other);
+}
+
+GameRun& GameRun::operator=(GameRun&& other) noexcept {
+    status = other.status;
+    log = std::move(other.log);
+    folder = std::move(other.folder);
+    save_dir = std::move(other.save_dir);
+    other.folder.clear();
+    return *this;
+}
+
+GameRun::~GameRun() {
+    if (folder.empty() || ::testing::Test::HasFailure()) return;
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+std::string GameRun::save_file(const std::string& name) const {
+    std::ifstream in(save_dir + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool GameRun::has_save_file(const std::string& name) const {
+    return fs::exists(save_dir + "/" + name);
+}
+
+GameRun run_game(const RunOptions& options) {
     GameRun run;
     char folder[] = "/tmp/glimmer-e2e.XXXXXX";
     run.folder = mkdtemp(folder);
-    std::ofstream(run.folder + "/pilot") << std::regex_replace(pilot, std::regex("@OUT@"), run.folder);
-    // The run's own home: a save folder with the profile "bob" and settings
-    // for a 1024 x 768 window (music 0.2, effects 0.8, custom cursor on).
-    const std::string save_dir = run.folder + "/home/data/Korvo/Mistlebrook";
-    fs::create_directories(save_dir);
-    std::ofstream(save_dir + "/current", std::ios::binary) << "bob";
-    std::ofstream(save_dir + "/bob.jsk", std::ios::binary) << "0";
-    const char windowed[12] = {'\xCD', '\xCC', '\x4C', '\x3E', '\xCD', '\xCC', '\x4C', '\x3F', 0x10, 0, 0, 0};
-    std::ofstream(save_dir + "/settings", std::ios::binary).write(windowed, sizeof windowed);
+    std::ofstream(run.folder + "/pilot")
+        << std::regex_replace(options.pilot, std::regex("@OUT@"), run.folder);
+    run.save_dir = run.folder + "/home/data/Korvo/Mistlebrook";
+    fs::create_directories(run.save_dir);
+    for (const auto& [name, bytes] : options.save_files)
+        std::ofstream(run.save_dir + "/" + name, std::ios::binary) << bytes;
 
     const std::string game = GLIMMER_GAME_PATH;
-    std::string inner = window_manager ? "openbox & sleep 0.5; exec " + game : "exec " + game;
+    std::string inner = options.window_manager ? "openbox & sleep 0.5; exec " + game : "exec " + game;
     std::string command = "HOME='" + run.folder + "/home' XDG_DATA_HOME='" + run.folder +
                           "/home/data' GLIMMER_AUTOPILOT='" + run.folder +
                           "/pilot' timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + inner + " " +
-                          arguments + "' > '" + run.folder + "/log' 2>&1";
+                          options.arguments + "' > '" + run.folder + "/log' 2>&1";
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream log(run.folder + "/log");
     run.log.assign(std::istreambuf_iterator<char>(log), {});
     return run;
+}
+
+GameRun run_game(const std::string& pilot, bool window_manager, const std::string& arguments) {
+    RunOptions options;
+    options.pilot = pilot;
+    options.window_manager = window_manager;
+    options.arguments = arguments;
+    return run_game(options);
+}
+
+std::string new_game_profile() {
+    // The demo's catalogues, read the way the game reads them, encoded as a new game.
+    gl_backend_set_headless(true);
+    TextureCache* cache = textures_new();
+    tags_init("share/frostwick/common/tags.txt");
+    script_init();
+    variables_init("share/frostwick/common/variables");
+    inventory_init("share/frostwick/common/inventory");
+    diary_init("share/frostwick/common/diary.txt");
+    profiles_fs_do_load_profile("new-game"); // no such file: a new game at the start location
+    const std::string bytes = profiles_encode();
+    profiles_free();
+    diary_release();
+    inventory_cleanup();
+    variables_cleanup();
+    script_close();
+    tags_cleanup();
+    text_close_fonts();
+    textures_free(cache);
+    return bytes;
 }

@@ -1,8 +1,10 @@
-// Runs the real game under Xvfb with an autopilot file and reads back the
-// screenshots it took.
+// Runs the real game under Xvfb with an autopilot file, in a home folder of
+// its own with a save folder seeded as the test asks, and reads back the
+// screenshots it took and the files it saved.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,13 +17,43 @@ struct Screenshot {
     double brightness(int x, int y, int w, int h) const;
 };
 
-struct GameRun {
-    int status = -1;    // the program's exit status
-    std::string log;    // what it printed
-    std::string folder; // where its screenshots are
-    Screenshot shot(const std::string& name) const;
+// Settings files: a 1024 x 768 window, and full screen (the defaults).
+extern const std::string SETTINGS_WINDOWED;
+extern const std::string SETTINGS_DEFAULT;
+
+struct RunOptions {
+    // The autopilot's lines; "@OUT@" in them stands for the run's folder.
+    std::string pilot;
+    // With a window manager (openbox), full-screen switches really resize.
+    bool window_manager = false;
+    std::string arguments;
+    // Files of the save folder before the run: name → bytes. The default is
+    // the profile "bob" (a new game) named by "current", in a window.
+    std::map<std::string, std::string> save_files = {
+        {"current", "bob"}, {"bob.jsk", "0"}, {"settings", SETTINGS_WINDOWED}};
 };
 
-// Plays the game with the autopilot lines; "@OUT@" in them stands for the
-// run's folder. With a window manager, full-screen switches really resize.
+struct GameRun {
+    GameRun() = default;
+    GameRun(GameRun&& other) noexcept;
+    GameRun& operator=(GameRun&& other) noexcept;
+    // The run's folder goes when the test passed; a failed test keeps it to look at.
+    ~GameRun();
+
+    int status = -1;      // the program's exit status
+    std::string log;      // what it printed
+    std::string folder;   // where its screenshots are
+    std::string save_dir; // its save folder
+    Screenshot shot(const std::string& name) const;
+    // A file of the save folder after the run; "" when it does not exist.
+    std::string save_file(const std::string& name) const;
+    bool has_save_file(const std::string& name) const;
+};
+
+GameRun run_game(const RunOptions& options);
+// The common case: the pilot with the default save folder.
 GameRun run_game(const std::string& pilot, bool window_manager = false, const std::string& arguments = "");
+
+// The bytes a new game of the demo saves for a profile: the start location,
+// every variable at its default, no items, no diary entry shown, difficulty 0.
+std::string new_game_profile();
