@@ -77,6 +77,14 @@ TEST(FrontEnd, ANewPlayerCreatesAProfileAndIsWelcomed) {
     EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
 }
 
+TEST(FrontEnd, ANewGameProfileIsSavedWholeAtExit) {
+    // "current" names bob, whose file is the single byte of a new profile.
+    GameRun run = run_game(PAST_THE_INTRO + "3000 key F4 alt\n");
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.save_file("bob.jsk"), new_game_profile());
+    EXPECT_EQ(run.save_file("current"), "bob");
+}
+
 TEST(FrontEnd, ANameTakesSixteenCharactersAtMost) {
     RunOptions options;
     options.save_files = {{"settings", SETTINGS_WINDOWED}};
