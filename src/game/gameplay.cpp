@@ -37,6 +37,7 @@ constexpr float OVERLAY_LEFT = 212, OVERLAY_RIGHT = 812, OVERLAY_BOTTOM = 159, O
 constexpr int MISCLICK_ALLOWANCE_MAX = 7;
 constexpr float FADE_IN_SECONDS = 0.4f;  // to black before a location change
 constexpr float FADE_OUT_SECONDS = 0.8f; // from black after it
+constexpr int MISCLICK_PERIOD_MS = 1000; // one click back per period
 
 struct Gameplay {
     std::unique_ptr<Location> main;    // the screen-filling location; the main thread loads it
@@ -50,16 +51,25 @@ struct Gameplay {
     Relaxed<int> overlay_auto_close{0};                      // a finished group closes the overlay
     Relaxed<int> refresh_hover{0};                           // the main thread re-runs the hover
 
-    std::mutex pending_lock;  // guards pending, has_pending
-    std::string pending;      // location the fade asked for; loaded by gameplay_update
-    bool has_pending = false; // a name is pending (the first one wins)
+    // A location change runs from gameplay_go_to until gameplay_update takes
+    // its name for the load; further calls meanwhile fade again but keep the
+    // first name, so the player arrives where the profile says.
+    std::mutex change_lock;  // guards changing, change_name, faded
+    bool changing = false;   // a change is under way
+    std::string change_name; // where it goes
+    bool faded = false;      // the fade reached black: the next gameplay_update loads
 
-    // Opening and closing the overlay: script threads serialise on open_lock
-    // (held across the load, which waits for the main thread's uploads, so
-    // the main thread never takes it); closes count in overlay_closes so an
-    // opener whose load a close overtook does not open the window.
+    // Opening and closing the overlay. Script threads serialise on open_lock,
+    // held across the load (which waits for the main thread's uploads, so the
+    // main thread never takes it). overlay_lock orders a close against the
+    // load: a close while the load runs leaves the objects to the opener
+    // (clearing them would free what the loader still fills in), and the
+    // opener, seeing overlay_closes moved, clears them instead of opening.
+    // Lock order: Scene::draw_lock, then overlay_lock.
     std::mutex open_lock;
-    Relaxed<unsigned> overlay_closes{0};
+    std::mutex overlay_lock;             // guards overlay_loading and the close's changes
+    bool overlay_loading = false;        // an opener is loading the overlay location
+    Relaxed<unsigned> overlay_closes{0}; // closes so far; changed under overlay_lock
 
     Quad* low_backdrop = nullptr;  // behind dialogs, confirm, congratulations and the overlay (4.0)
     Quad* high_backdrop = nullptr; // behind help, instructions and the diary (8.0)
@@ -69,10 +79,12 @@ struct Gameplay {
     Quad* cross = nullptr;         // closes the overlay
     Quad* cross_hovered = nullptr;
 
-    ThreadList threads;           // the misclick thread
-    std::mutex wake_lock;         // pairs with wake
-    std::condition_variable wake; // ends the misclick thread's sleep at release
-    bool stopping = false;        // guarded by wake_lock
+    ThreadList threads;                          // the misclick thread
+    std::mutex wake_lock;                        // pairs with wake
+    std::condition_variable wake;                // ends the misclick thread's sleep (release, new period)
+    bool stopping = false;                       // guarded by wake_lock
+    int misclick_period_ms = MISCLICK_PERIOD_MS; // guarded by wake_lock; tests change it
+    bool period_changed = false;                 // guarded by wake_lock
 } g;
 
 Scene* scene() {
@@ -85,10 +97,16 @@ Scene* scene() {
 
 void misclick_thread() {
     std::unique_lock<std::mutex> hold(g.wake_lock);
-    while (!g.wake.wait_for(hold, std::chrono::seconds(1), [] { return g.stopping; })) {
-        if (g.misclick_allowance < MISCLICK_ALLOWANCE_MAX) g.misclick_allowance.add(1);
-        if (g.misclick_allowance > MISCLICK_ALLOWANCE_MAX) g.misclick_allowance = MISCLICK_ALLOWANCE_MAX;
-        if (g.misclick_allowance > 2) gameplay_unfreeze();
+    for (;;) {
+        const auto period = std::chrono::milliseconds(g.misclick_period_ms);
+        if (g.wake.wait_for(hold, period, [] { return g.stopping || g.period_changed; })) {
+            if (g.stopping) return;
+            g.period_changed = false; // a new period starts now
+            continue;
+        }
+        hold.unlock();
+        gameplay_misclick_tick();
+        hold.lock();
     }
 }
 
@@ -128,20 +146,32 @@ void enter_state(int state) {
 // ---------------------------------------------------------------------------
 // Location changes
 
-// The fade's end action: the first name asked for is loaded at the next frame.
-void queue_pending(const std::string& name) {
-    std::lock_guard<std::mutex> hold(g.pending_lock);
-    if (g.has_pending) return;
-    g.pending = name;
-    g.has_pending = true;
+// Starts a change to name unless one is under way; true when this call started it.
+bool begin_change(const std::string& name) {
+    std::lock_guard<std::mutex> hold(g.change_lock);
+    if (g.changing) return false;
+    g.changing = true;
+    g.change_name = name;
+    g.faded = false;
+    return true;
 }
 
-bool take_pending(std::string* name) {
-    std::lock_guard<std::mutex> hold(g.pending_lock);
-    if (!g.has_pending) return false;
-    *name = std::move(g.pending);
-    g.pending.clear();
-    g.has_pending = false;
+// The fade's end action: the change's location is loaded at the next frame.
+void fade_reached_black() {
+    std::lock_guard<std::mutex> hold(g.change_lock);
+    if (g.changing) g.faded = true;
+}
+
+// Takes the name of a change whose fade reached black. The change ends here,
+// before the load, so a location_init that changes location again starts a
+// change of its own.
+bool take_faded_change(std::string* name) {
+    std::lock_guard<std::mutex> hold(g.change_lock);
+    if (!g.changing || !g.faded) return false;
+    *name = std::move(g.change_name);
+    g.change_name.clear();
+    g.changing = false;
+    g.faded = false;
     return true;
 }
 
@@ -187,6 +217,13 @@ void over_in_play(float x, float y) {
         location_treat_over(g.overlay.get(), x, y);
 }
 
+// The close-up's script redefined functions in the shared interpreter: the
+// main location's script defines them again (its location_init is not called).
+void reload_main_script() {
+    const std::string main_name = location_name(g.main.get());
+    if (!main_name.empty()) script_load_if_present("share/frostwick/" + main_name + ".lua");
+}
+
 // A click nobody took drops what the player holds: the item or the dragged object.
 void release_held() {
     inventory_hold("");
@@ -209,6 +246,20 @@ void gameplay_init() {
     g.overlay_open = 0;
     g.frozen = 0;
     g.misclick_allowance = MISCLICK_ALLOWANCE_MAX;
+    g.take_main = 0;
+    g.take_overlay = 0;
+    g.overlay_auto_close = 0;
+    g.refresh_hover = 0;
+    {
+        std::lock_guard<std::mutex> hold(g.change_lock);
+        g.changing = false;
+        g.faded = false;
+        g.change_name.clear();
+    }
+    {
+        std::lock_guard<std::mutex> hold(g.overlay_lock);
+        g.overlay_loading = false;
+    }
 
     dialogs_build_confirm_and_instructions();
     const char* backdrop = "share/frostwick/gui/settings_background.png";
@@ -225,6 +276,8 @@ void gameplay_init() {
     {
         std::lock_guard<std::mutex> hold(g.wake_lock);
         g.stopping = false;
+        g.period_changed = false;
+        g.misclick_period_ms = MISCLICK_PERIOD_MS;
     }
     g.threads.open();
     g.threads.start(misclick_thread);
@@ -276,7 +329,7 @@ int gameplay_update() {
         gameplay_get_mode() == MODE_HIDDEN_OBJECTS)
         gameplay_treat_over(scene()->mouse_x, scene()->mouse_y);
     std::string name;
-    if (!take_pending(&name)) return 0;
+    if (!take_faded_change(&name)) return 0;
     load_pending_location(name);
     return 1;
 }
@@ -347,20 +400,22 @@ int gameplay_get_state() {
 }
 
 void gameplay_go_to(const std::string& name) {
-    // The name changes first, under the profile lock, and the save that runs
-    // beside the fade then stores the location the player is going to.
-    profiles_set_current_location(name);
-    profiles_save_in_background();
+    if (begin_change(name)) {
+        // The name changes first, under the profile lock, and the save that
+        // runs beside the fade then stores the location the player is going to.
+        profiles_set_current_location(name);
+        profiles_save_in_background();
+    }
     script_api_stop_sparkles();
     congratulations_cancel();
     quad_show(g.fade);
     gameplay_set_mode(MODE_NONE);
     quad_anim_fade_in(g.fade, FADE_IN_SECONDS);
     gameplay_close_overlay();
-    quad_set_callback(g.fade, [name] {
+    quad_set_callback(g.fade, [] {
         quad_set_callback(g.fade, {});
         g.fade->progress = 0;
-        queue_pending(name);
+        fade_reached_black();
     });
     g.take_main = 0;
     g.take_overlay = 0;
@@ -368,42 +423,57 @@ void gameplay_go_to(const std::string& name) {
 
 void gameplay_open_overlay(const std::string& name) {
     std::lock_guard<std::mutex> opening(g.open_lock);
-    const unsigned closes_before = g.overlay_closes;
     script_api_stop_sparkles();
-    g.overlay_auto_close = 0;
-    quad_show(g.low_backdrop);
+    unsigned closes_before = 0;
+    {
+        std::lock_guard<std::mutex> hold(g.overlay_lock);
+        closes_before = g.overlay_closes;
+        g.overlay_loading = true;
+        g.overlay_auto_close = 0;
+        quad_show(g.low_backdrop);
+    }
     // The load keeps every object of the close-up off screen until it ends,
     // so no lock is held while its pictures wait for the main thread's
     // uploads, and its location_init runs with no engine lock held.
     location_load(g.overlay.get(), name, true, true);
-    if (g.overlay_closes != closes_before) {
-        // Closed while it loaded (a location change, leaving the game).
-        location_clear(g.overlay.get());
-        return;
+    bool overtaken = false;
+    {
+        Scene* s = scene();
+        std::lock_guard<std::mutex> frame(s->draw_lock);
+        std::lock_guard<std::mutex> hold(g.overlay_lock);
+        g.overlay_loading = false;
+        overtaken = g.overlay_closes != closes_before;
+        if (overtaken) {
+            // Closed while it loaded (a location change, leaving the game):
+            // the close left these objects to us.
+            location_clear(g.overlay.get());
+        } else {
+            location_reveal(g.overlay.get());
+            quad_show(g.overlay_frame);
+            quad_show(g.cross);
+            scene_sort(s);
+            g.overlay_open = 1;
+        }
     }
-    Scene* s = scene();
-    std::lock_guard<std::mutex> frame(s->draw_lock);
-    location_reveal(g.overlay.get());
-    quad_show(g.overlay_frame);
-    quad_show(g.cross);
-    scene_sort(s);
-    g.overlay_open = 1;
+    // The close-up's script, loaded after the close, redefined the main location's functions.
+    if (overtaken) reload_main_script();
 }
 
 void gameplay_close_overlay() {
-    g.overlay_closes.add(1);
     script_api_stop_sparkles();
     ho_cancel_hint();
-    location_clear(g.overlay.get());
-    quad_hide(g.overlay_frame);
-    quad_hide(g.low_backdrop);
-    g.overlay_open = 0;
-    quad_hide(g.cross);
-    quad_hide(g.cross_hovered);
-    // The close-up's script redefined functions in the shared interpreter:
-    // the main location's script defines them again (location_init is not called).
-    const std::string main_name = location_name(g.main.get());
-    if (!main_name.empty()) script_load_if_present("share/frostwick/" + main_name + ".lua");
+    {
+        std::lock_guard<std::mutex> hold(g.overlay_lock);
+        g.overlay_closes.add(1);
+        g.overlay_open = 0;
+        // WARNING: a load still running fills these objects in; its opener clears them.
+        if (!g.overlay_loading) location_clear(g.overlay.get());
+        quad_hide(g.overlay_frame);
+        quad_hide(g.low_backdrop);
+        quad_hide(g.cross);
+        quad_hide(g.cross_hovered);
+    }
+    reload_main_script();
     ho_set_current_group(0);
     g.take_overlay = 0;
     ho_request_rebuild();
@@ -445,12 +515,32 @@ void gameplay_add_misclick_allowance() {
     if (g.misclick_allowance < MISCLICK_ALLOWANCE_MAX) g.misclick_allowance.add(1);
 }
 
-void gameplay_set_difficulty(int difficulty) {
+DifficultyTiming gameplay_difficulty_timing(int difficulty) {
     switch (difficulty) {
-    case 1: hints_set_timing(5000000, 10000000, true); break;
-    case 2: hints_set_timing(11000000, 25000000, false); break;
-    default: hints_set_timing(500000, 500000, true); break;
+    case 1: return {5000000, 10000000, true};   // casual
+    case 2: return {11000000, 25000000, false}; // expert
+    default: return {500000, 500000, true};
     }
+}
+
+void gameplay_set_difficulty(int difficulty) {
+    const DifficultyTiming timing = gameplay_difficulty_timing(difficulty);
+    hints_set_timing(timing.hint_step_us, timing.skip_step_us, timing.sparks_on);
+}
+
+void gameplay_misclick_tick() {
+    if (g.misclick_allowance < MISCLICK_ALLOWANCE_MAX) g.misclick_allowance.add(1);
+    if (g.misclick_allowance > MISCLICK_ALLOWANCE_MAX) g.misclick_allowance = MISCLICK_ALLOWANCE_MAX;
+    if (g.misclick_allowance > 2) gameplay_unfreeze();
+}
+
+void gameplay_set_misclick_period_ms(int period_ms) {
+    {
+        std::lock_guard<std::mutex> hold(g.wake_lock);
+        g.misclick_period_ms = period_ms > 0 ? period_ms : MISCLICK_PERIOD_MS;
+        g.period_changed = true;
+    }
+    g.wake.notify_all();
 }
 
 void gameplay_set_take_in_progress(bool overlay, bool on) {
@@ -483,6 +573,17 @@ Quad* gameplay_low_backdrop() {
 
 Quad* gameplay_high_backdrop() {
     return g.high_backdrop;
+}
+
+GameplayQuads gameplay_quads() {
+    GameplayQuads quads;
+    quads.fade = g.fade;
+    quads.overlay_frame = g.overlay_frame;
+    quads.cross = g.cross;
+    quads.cross_hovered = g.cross_hovered;
+    for (int i = 0; i < 3; ++i)
+        quads.frost[i] = g.frost[i];
+    return quads;
 }
 
 void gameplay_refresh_hover_later() {

@@ -13,6 +13,7 @@
 // thread runs from gameplay_init to gameplay_release.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct Location;
@@ -51,8 +52,9 @@ void gameplay_treat_over(float x, float y);
 void gameplay_set_state(int state);
 int gameplay_get_state();
 
-// Changes location with the fade; a second call while one is pending keeps
-// the first name. Any thread.
+// Changes location with the fade; the profile takes the new name and is
+// saved beside the fade. A call while a change is under way (fading or
+// waiting for its load) fades again but keeps the first name. Any thread.
 void gameplay_go_to(const std::string& name);
 // Loads a close-up over the main location on the calling thread (its
 // location_init runs before this returns) and shows its window. Script threads.
@@ -61,13 +63,31 @@ void gameplay_close_overlay();
 bool gameplay_overlay_open();
 
 void gameplay_freeze();
+// Thaws the pointer; the hover under it is refreshed by the main thread at the
+// next frame. Any thread (the misclick thread).
 void gameplay_unfreeze();
 bool gameplay_frozen();
 int gameplay_misclick_allowance();
 // One more click allowed before a freeze (a find), never above 7.
 void gameplay_add_misclick_allowance();
 
-// Hint step, skip step and on_spark calls of the difficulty (1 casual, 2 expert).
+// One tick of the misclick thread: a click of allowance back (never above 7),
+// and the pointer thaws when more than two are left. Any thread.
+void gameplay_misclick_tick();
+// How often the misclick thread ticks (1000 ms; 0 or less restores that).
+// Tests slow it down to tick by hand, or speed it up. Any thread.
+void gameplay_set_misclick_period_ms(int period_ms);
+
+// What a difficulty sets: the hint step and skip step in microseconds, and
+// whether the script's "on_spark" is run at each hint step.
+struct DifficultyTiming {
+    int64_t hint_step_us = 0;
+    int64_t skip_step_us = 0;
+    bool sparks_on = false;
+};
+// The timing of a difficulty: 1 casual, 2 expert, anything else the quick default.
+DifficultyTiming gameplay_difficulty_timing(int difficulty);
+// Gives the hint and skip charges the difficulty's timing. Any thread.
 void gameplay_set_difficulty(int difficulty);
 
 // The take effects of hidden-object scenes: set while an object flies away,
@@ -85,6 +105,15 @@ Location* gameplay_overlay_location();
 // The backdrops the modal screens lie on: low (depth 4.0) and high (8.0).
 Quad* gameplay_low_backdrop();
 Quad* gameplay_high_backdrop();
+// The gameplay's own quads (tests and screenshots look at them).
+struct GameplayQuads {
+    Quad* fade = nullptr;          // black, faded in and out around location changes
+    Quad* overlay_frame = nullptr; // the close-up's frame
+    Quad* cross = nullptr;         // closes the close-up
+    Quad* cross_hovered = nullptr; // shown instead while the pointer is on it
+    Quad* frost[3] = {};           // the freeze's frost
+};
+GameplayQuads gameplay_quads();
 
 // The main thread refreshes the hover at the next frame (the misclick thread
 // asks for it when it thaws the pointer).

@@ -136,6 +136,23 @@ void scene_set_cursor(Scene* scene, int kind) {
     scene->cursor_kind = kind;
 }
 
+std::unordered_set<const Texture*> scene_used_textures(Scene* scene) {
+    std::unordered_set<const Texture*> used;
+    if (!scene) return used;
+    for (int kind = 0; kind < 10; ++kind) {
+        used.insert(scene->cursor_pictures[kind]);
+        used.insert(scene->pressed_cursor_pictures[kind]);
+    }
+    used.insert(scene->cursor_override);
+    {
+        std::lock_guard<std::mutex> hold(scene->list_lock);
+        for (const SceneNode& node : scene->nodes)
+            used.insert(node.kind == NODE_QUAD ? node.quad->texture.get() : node.system->texture.get());
+    }
+    used.erase(nullptr);
+    return used;
+}
+
 void scene_draw(Scene* scene) {
     uint32_t now = SDL_GetTicks();
     scene->draw_ticks = now;

@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 struct Quad;
 struct ParticleSystem;
@@ -67,6 +68,10 @@ void scene_set_node_visible(Scene* scene, ParticleSystem* system, bool visible);
 // Refreshes the sort keys and sorts the list by depth (stable). Any thread.
 void scene_sort(Scene* scene);
 void scene_set_cursor(Scene* scene, int kind);
+// Every texture the Scene may still draw: those of its quads (hidden ones
+// too) and particle systems, the cursor pictures and the cursor override.
+// Any thread.
+std::unordered_set<const Texture*> scene_used_textures(Scene* scene);
 // Clears the screen, measures the frame time and draws every visible node. Main thread.
 void scene_draw(Scene* scene);
 

@@ -3,6 +3,7 @@
 #include "render/textures.h"
 
 #include "core/check.h"
+#include "core/fatal.h"
 #include "core/requests.h"
 #include "render/gl_backend.h"
 
@@ -47,8 +48,7 @@ struct TextureModule {
     std::fprintf(stderr, "ERROR: %s not found.\n", path.c_str());
     std::fflush(stderr);
     if (TextureMissingHandler handler = g.missing_handler.load()) handler(path);
-    std::fflush(stdout);
-    std::_Exit(-1);
+    fatal_exit(-1);
 }
 
 void upload_now(Texture* texture) {
@@ -276,12 +276,19 @@ void textures_gizmo_reload(TextureCache* cache) {
 }
 
 void textures_release_prefix(TextureCache* cache, const std::string& folder) {
+    textures_release_prefix_except(cache, folder, {});
+}
+
+void textures_release_prefix_except(TextureCache* cache, const std::string& folder,
+                                    const std::unordered_set<const Texture*>& keep) {
     if (!cache || folder.empty()) return;
     std::lock_guard<std::mutex> hold(cache->table_lock);
     std::lock_guard<std::mutex> hold_uploads(g.uploads.lock);
     for (auto it = cache->textures.begin(); it != cache->textures.end();) {
         // A picture still being loaded stays: its loader is about to hand it out.
-        if (folder_contains(folder, it->first) && !loading_locked(it->second.get())) {
+        // One that something still draws stays too, or its quads would draw freed memory.
+        const Texture* texture = it->second.get();
+        if (folder_contains(folder, it->first) && !loading_locked(texture) && !keep.count(texture)) {
             gl_backend_delete_texture(it->second->gl_name);
             it = cache->textures.erase(it);
         } else {

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
@@ -68,9 +69,10 @@ Texture* textures_insert_decoded(TextureCache* cache, const std::string& path, s
                                  int width, int height, bool threaded);
 
 // Called after "ERROR: <path> not found." was printed for a missing picture.
-// The game keeps the default (none): the program ends with status -1. Tools
-// that must go on (the data checker) set a handler that throws; it must not
-// return. Set it before any load starts.
+// The game keeps the default (none): the program ends with status -1 through
+// fatal_exit (core/fatal.h), whose own handler fuzzers set. Tools that must
+// go on with the path (the data checker) set a handler that throws; it must
+// not return. Set it before any load starts.
 using TextureMissingHandler = void (*)(const std::string& path);
 void textures_set_missing_handler(TextureMissingHandler handler);
 
@@ -90,6 +92,10 @@ void textures_gizmo_reload(TextureCache* cache);
 // a separator, compared without regard to case). A picture whose threaded load
 // has not returned yet stays cached: its loader hands it out. Main thread.
 void textures_release_prefix(TextureCache* cache, const std::string& folder);
+// The same, sparing the textures in keep: pictures still drawn (scene_used_textures)
+// stay cached with their GL data. Main thread.
+void textures_release_prefix_except(TextureCache* cache, const std::string& folder,
+                                    const std::unordered_set<const Texture*>& keep);
 
 // Selects the current font; the same path and size keep the open font. Any thread.
 void textures_set_font(const std::string& path, unsigned size);

@@ -121,3 +121,24 @@ TEST_F(SceneTest, RemovingAParticleSystemStopsAndJoinsItsThread) {
     scene_remove_node(scene, added);
     EXPECT_TRUE(scene->nodes.empty());
 }
+
+TEST_F(SceneTest, UsedTexturesAreThoseOfQuadsHiddenOrNotSystemsAndTheCursorOverride) {
+    Texture shown, hidden, particles, cursor, unused;
+    quad_set_texture(add(1), &shown);
+    Quad* h = add(2);
+    quad_set_texture(h, &hidden);
+    quad_hide(h);
+    add(3); // no texture
+    auto system = particle_system_new();
+    particle_system_pause(system.get());
+    system->texture = &particles;
+    ParticleSystem* emitter = scene_add_particle_system(scene, std::move(system));
+    scene->cursor_override = &cursor;
+    const auto used = scene_used_textures(scene);
+    EXPECT_EQ(used, (std::unordered_set<const Texture*>{&shown, &hidden, &particles, &cursor}));
+    EXPECT_FALSE(used.count(&unused));
+    scene->cursor_override = nullptr;
+    emitter->texture = nullptr;
+    for (SceneNode& node : scene->nodes)
+        if (node.kind == NODE_QUAD) quad_set_texture(node.quad.get(), nullptr);
+}

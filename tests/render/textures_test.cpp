@@ -87,6 +87,20 @@ TEST_F(TextureCacheTest, ReleasingAFolderFreesExactlyItsPictures) {
     EXPECT_EQ(textures_find(cache, path("room2/a.png")), nullptr);
 }
 
+TEST_F(TextureCacheTest, ReleasingAFolderSparesThePicturesStillDrawn) {
+    Texture* drawn = textures_get(cache, path("room1/a.png"));
+    textures_get(cache, path("room1/b.png"));
+    const unsigned name = drawn->gl_name;
+    textures_release_prefix_except(cache, path("room1"), {drawn});
+    EXPECT_EQ(textures_find(cache, path("room1/a.png")), drawn);
+    EXPECT_EQ(drawn->loaded, 1);
+    EXPECT_EQ(static_cast<unsigned>(drawn->gl_name), name);
+    EXPECT_EQ(textures_find(cache, path("room1/b.png")), nullptr);
+    // No longer drawn, it goes with the next release.
+    textures_release_prefix_except(cache, path("room1"), {});
+    EXPECT_EQ(textures_find(cache, path("room1/a.png")), nullptr);
+}
+
 TEST_F(TextureCacheTest, ThreadedLoadWaitsForTheMainThreadToUpload) {
     requests_record_main_thread();
     Texture* loaded = nullptr;
