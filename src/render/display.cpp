@@ -20,6 +20,14 @@ const char* TOO_FEW_COLOURS =
     "Sorry. Your screen isn't supported. To run the game you need at least 16 bit color mode. ";
 const char* SCREEN_UNSUPPORTED = "Sorry. Your screen isn't supported. ";
 
+// A resized window keeps at least this much room for the picture.
+constexpr int MIN_WINDOW_WIDTH = 320, MIN_WINDOW_HEIGHT = 240;
+
+void set_viewport(Display* d, const Viewport& viewport) {
+    d->viewport = viewport;
+    gl_backend_set_viewport(viewport.x, viewport.y, viewport.width, viewport.height);
+}
+
 void request_gl_attributes(int bits_per_pixel) {
     int r = 8, g = 8, b = 8;
     if (bits_per_pixel == 16) {
@@ -36,10 +44,13 @@ void request_gl_attributes(int bits_per_pixel) {
 }
 
 bool open_window(Display* d, bool fullscreen) {
-    Uint32 flags = SDL_WINDOW_OPENGL | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // The player may drag the window's border; full screen ignores the flag.
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     d->window = SDL_CreateWindow(d->caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d->width,
                                  d->height, flags);
     if (!d->window) return false;
+    SDL_SetWindowMinimumSize(d->window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
     d->gl_context = SDL_GL_CreateContext(d->window);
     if (!d->gl_context) {
         SDL_DestroyWindow(d->window);
@@ -101,19 +112,43 @@ Viewport display_letterbox(float aspect, int width, int height, int* view_width,
     return {0, 0, width, height};
 }
 
+Viewport display_fit_picture(int width, int height) {
+    // Integer arithmetic: a 4:3 window (800 x 600, 1024 x 768) is its own picture.
+    if (static_cast<long>(width) * 3 > static_cast<long>(height) * 4) {
+        const int view_width = height * 4 / 3;
+        return {(width - view_width) / 2, 0, view_width, height};
+    }
+    const int view_height = width * 3 / 4;
+    return {0, (height - view_height) / 2, width, view_height};
+}
+
 bool display_map_mouse(const Display& d, bool custom_cursor, int mx, int my, float* x, float* y) {
     const float w = d.width, h = d.height;
-    if (custom_cursor || !d.fullscreen) {
+    if (custom_cursor && d.fullscreen) {
         *x = mx * (1024.0f / w);
         *y = (h - my) * (768.0f / h);
         return true;
     }
-    const float vw = d.view_width, vh = d.view_height;
-    const float left = (w - vw) * 0.5f, top = (h - vh) * 0.5f;
+    float left = 0, top = 0, vw = 0, vh = 0;
+    if (d.fullscreen) {
+        vw = d.view_width, vh = d.view_height;
+        left = (w - vw) * 0.5f, top = (h - vh) * 0.5f;
+    } else {
+        const Viewport picture = display_fit_picture(d.width, d.height);
+        vw = static_cast<float>(picture.width), vh = static_cast<float>(picture.height);
+        left = static_cast<float>(picture.x);
+        top = h - static_cast<float>(picture.y) - vh; // the viewport counts rows from the bottom
+    }
     if (mx < left || mx > left + vw || my < top || my > top + vh) return false;
     *x = (mx - left) * (1024.0f / vw);
     *y = (vh - (my - top)) * (768.0f / vh);
     return true;
+}
+
+bool display_takes_click(const Display& d, int mx, int my) {
+    if (d.fullscreen) return true;
+    float x = 0, y = 0;
+    return display_map_mouse(d, false, mx, my, &x, &y);
 }
 
 Display* display_init(int fullscreen) {
@@ -194,8 +229,22 @@ void display_set_windowed(Display* d) {
     }
     after_mode_change();
     restore_gl();
-    d->viewport = {0, 0, d->width, d->height};
-    gl_backend_set_viewport(0, 0, d->width, d->height);
+    set_viewport(d, {0, 0, d->width, d->height});
+}
+
+void display_window_resized(Display* d) {
+    if (!d || !d->window || d->fullscreen) return;
+    // The window's own size, not the event's: an event queued before a mode
+    // change may name the size of the mode that was left.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(d->window, &w, &h);
+    if (w <= 0 || h <= 0 || w > UINT16_MAX || h > UINT16_MAX) return;
+    d->width = static_cast<uint16_t>(w);
+    d->height = static_cast<uint16_t>(h);
+    const Viewport picture = display_fit_picture(w, h);
+    d->view_width = static_cast<uint16_t>(picture.width);
+    d->view_height = static_cast<uint16_t>(picture.height);
+    set_viewport(d, picture);
 }
 
 void display_set_mode_change_hooks(DisplayModeHook before, DisplayModeHook after) {

@@ -1,7 +1,8 @@
 // Display: the one window with its OpenGL context, the windowed and
 // full-screen sizes chosen from the desktop, switching between them, the 4:3
 // letterbox of the 1024 x 768 virtual screen, and the mouse mapping into
-// virtual units. Main thread only.
+// virtual units. The player may resize the window: the picture then keeps
+// 4:3 inside it, with bars that take no clicks. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +34,19 @@ struct Display {
 int display_windowed_class(int desktop_width, int desktop_height, int* windowed_width, int* windowed_height);
 // The letterbox rule: depends on the desktop aspect only. Updates view size.
 Viewport display_letterbox(float desktop_aspect, int width, int height, int* view_width, int* view_height);
+// The largest 4:3 rectangle centred in a window of that size (GL viewport:
+// y counted from the bottom). A 4:3 window is the whole window.
+Viewport display_fit_picture(int width, int height);
 // Maps a pointer pixel (y from the top) into virtual units; false when the
-// pointer lies outside the picture of a full-screen letterbox (no move that frame).
+// pointer lies on the bars beside the picture (no move that frame). A window
+// maps through the 4:3 picture inside it, which is the whole window unless the
+// player resized it to another shape. In full screen the system cursor maps
+// through the letterbox's picture, and the game's own cursor maps the whole
+// screen onto the virtual screen.
 bool display_map_mouse(const Display& display, bool custom_cursor, int mx, int my, float* x, float* y);
+// False when a press at the pixel lies on the bars of a resized window: such a
+// click is not reported. Full screen keeps reporting every press.
+bool display_takes_click(const Display& display, int mx, int my);
 
 // Opens SDL's video and the window; returns the Display (the same one on later
 // calls), or none when SDL cannot start.
@@ -50,6 +61,10 @@ using DisplayModeHook = void (*)();
 void display_set_mode_change_hooks(DisplayModeHook before, DisplayModeHook after);
 // Full screen when windowed, windowed otherwise.
 void display_toggle(Display* display);
+// The window changed size (the player dragged its border): in windowed mode
+// the current size follows the window and the 4:3 picture is fitted into it.
+// Full screen ignores it (its letterbox depends on the desktop alone).
+void display_window_resized(Display* display);
 // The fixed GL state and the projection; after the first mode and every change.
 void gl_init();
 void display_swap(Display* display);

@@ -14,14 +14,15 @@ struct Vertex {
 };
 
 struct Backend {
-    bool headless = false;          // no GL at all; set once before use
-    unsigned next_fake_name = 1;    // texture names of the headless variant
-    std::vector<Vertex> batch;      // quads waiting for one draw call
-    unsigned bound_texture = 0;     // texture of the batch
-    int bound_wrap = -1;            // wrap mode of the batch
-    int blend = -1;                 // blend function in force (-1: unknown)
-    std::vector<DrawItem> recorded; // headless: items drawn since the last clear
-    unsigned long batches = 0;      // draw calls made
+    bool headless = false;             // no GL at all; set once before use
+    unsigned next_fake_name = 1;       // texture names of the headless variant
+    std::vector<Vertex> batch;         // quads waiting for one draw call
+    unsigned bound_texture = 0;        // texture of the batch
+    int bound_wrap = -1;               // wrap mode of the batch
+    int blend = -1;                    // blend function in force (-1: unknown)
+    std::vector<DrawItem> recorded;    // headless: items drawn since the last clear
+    std::vector<DrawOutline> outlines; // headless: outlines drawn since the last clear
+    unsigned long batches = 0;         // draw calls made
 } g;
 
 void apply_wrap(int wrap) {
@@ -150,6 +151,31 @@ void gl_backend_draw(const DrawItem& item) {
         g.batch.push_back({c.x, c.y, c.z, c.u, c.v, item.r, item.g, item.b, item.a});
 }
 
+void gl_backend_draw_outline(const DrawOutline& o) {
+    if (g.headless) {
+        g.outlines.push_back(o);
+        return;
+    }
+    gl_backend_flush();
+    if (g.blend != BLEND_NORMAL) {
+        apply_blend(BLEND_NORMAL);
+        g.blend = BLEND_NORMAL;
+    }
+    // Lines take no texture; the texture binding itself stays for the next batch.
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(2.0f);
+    glColor4f(o.r, o.g, o.b, o.a);
+    glBegin(GL_LINE_LOOP);
+    glVertex3f(o.left, o.bottom, o.z);
+    glVertex3f(o.right, o.bottom, o.z);
+    glVertex3f(o.right, o.top, o.z);
+    glVertex3f(o.left, o.top, o.z);
+    glEnd();
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    g.batches++;
+}
+
 void gl_backend_flush() {
     if (g.headless || g.batch.empty()) return;
     const Vertex* v = g.batch.data();
@@ -187,8 +213,12 @@ std::vector<uint8_t> gl_backend_read_frame(int width, int height) {
 const std::vector<DrawItem>& gl_backend_recorded() {
     return g.recorded;
 }
+const std::vector<DrawOutline>& gl_backend_recorded_outlines() {
+    return g.outlines;
+}
 void gl_backend_clear_recorded() {
     g.recorded.clear();
+    g.outlines.clear();
 }
 unsigned long gl_backend_batches_drawn() {
     return g.batches;

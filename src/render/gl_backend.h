@@ -47,16 +47,26 @@ void gl_backend_upload(unsigned name, const uint8_t* rgba, int width, int height
 void gl_backend_upload_rgb(unsigned name, const uint8_t* rgba, int width, int height);
 void gl_backend_delete_texture(unsigned name);
 
+// An untextured rectangle outline in virtual units (authors' hit areas).
+struct DrawOutline {
+    float left, bottom, right, top; // the rectangle
+    float z;                        // depth; outlines go over the scene, under the cursor
+    float r, g, b, a;               // line colour
+};
+
 // Queues one quadrilateral; flushes first when texture, wrap or blend differ.
 void gl_backend_draw(const DrawItem& item);
+// Draws an outline at once, over everything queued before it (which is flushed).
+void gl_backend_draw_outline(const DrawOutline& outline);
 // Draws whatever is queued. The main loop calls it before reading or swapping.
 void gl_backend_flush();
 
 // Reads the current frame (after a flush) as RGBA rows, top first.
 std::vector<uint8_t> gl_backend_read_frame(int width, int height);
 
-// Headless recording: every item drawn since the last clear.
+// Headless recording: every item and outline drawn since the last clear.
 const std::vector<DrawItem>& gl_backend_recorded();
+const std::vector<DrawOutline>& gl_backend_recorded_outlines();
 void gl_backend_clear_recorded();
 // GL calls that drew a batch since start-up (both variants count).
 unsigned long gl_backend_batches_drawn();

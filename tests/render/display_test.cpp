@@ -82,3 +82,30 @@ TEST(DisplayMouse, CustomCursorOrWindowMapsTheWholeWindow) {
     EXPECT_FLOAT_EQ(x, 512);
     EXPECT_FLOAT_EQ(y, 576);
 }
+
+TEST(DisplayMouse, AResizedWindowMapsThroughItsPictureAndFullScreenTakesEveryClick) {
+    struct Case {
+        int w, h;
+        Viewport picture;
+    } cases[] = {{1024, 768, {0, 0, 1024, 768}},
+                 {800, 600, {0, 0, 800, 600}},
+                 {1001, 500, {167, 0, 666, 500}},
+                 {640, 900, {0, 210, 640, 480}}};
+    for (const Case& c : cases) {
+        const Viewport v = display_fit_picture(c.w, c.h);
+        EXPECT_EQ(v.x, c.picture.x) << c.w << "x" << c.h;
+        EXPECT_EQ(v.y, c.picture.y) << c.w << "x" << c.h;
+        EXPECT_EQ(v.width, c.picture.width) << c.w << "x" << c.h;
+        EXPECT_EQ(v.height, c.picture.height) << c.w << "x" << c.h;
+    }
+    Display window;
+    window.width = 640, window.height = 900, window.fullscreen = 0;
+    float x = -1, y = -1;
+    ASSERT_TRUE(display_map_mouse(window, true, 640, 210, &x, &y)); // the picture's top right corner
+    EXPECT_FLOAT_EQ(x, 1024);
+    EXPECT_FLOAT_EQ(y, 768);
+    EXPECT_FALSE(display_map_mouse(window, true, 320, 100, &x, &y));
+    EXPECT_FALSE(display_takes_click(window, 320, 100));
+    // Full screen keeps reporting presses on its letterbox's bars.
+    EXPECT_TRUE(display_takes_click(full_screen(1920, 1080), 100, 500));
+}

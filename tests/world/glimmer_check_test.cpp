@@ -97,6 +97,48 @@ TEST_F(GlimmerCheck, ReportsScriptSyntaxAndDanglingReferences) {
     EXPECT_EQ(status, 1);
 }
 
+TEST_F(GlimmerCheck, FindsCallsOfFunctionsNothingDefinesAndHandlersTheScriptLacks) {
+    data("locations/k/kitchen", "STATIC stove BEGIN ON_CLICK light_stove END\n");
+    data("locations/k/kitchen.lua", R"(-- profile_set_interger("in a comment", 1)
+local function warm(level)
+    profile_set_integer("stove_heat", level) -- the engine's function
+end
+function light_stove()
+    local count = profile_get_integer("stove_lit")
+    profile_set_interger("stove_lit", count + 1)
+    warm(string.format("%d", math.floor(count)))
+    shared_helper()
+    sound "effects/fire.ogg"
+    print([[ undefined_in_a_string() ]])
+    dialog("cook", true, "#COOK_HOT", "after_talk")
+    dialog("cook", false, "#COOK_BYE", "cook_leaves")
+    confirm("#EAT", "eat_soup")
+    play("videos/boil.ogg", 'boiled')
+    play("videos/boil.ogg", handler_name)
+    profile_set_interger("stove_lit", 0)
+    spin_the_ladle()
+end
+after_talk = function() dialog_end() end
+function eat_soup() end
+)");
+    data("locations/k/pantry", "");
+    data("locations/k/pantry.lua", "function shared_helper() end\nfunction cook_leaves() end\n");
+    // Every script of the tree is scanned, even one that ends inside a string or a long comment.
+    data("common/broken.lua", std::string("x = 'a\\\0\xff\n--[==[ never closed", 24));
+    int status = -1;
+    EXPECT_EQ(
+        run("locations/k/kitchen", status),
+        "WARNING: locations/k/kitchen: function 'profile_set_interger' called on line 7 of the script is "
+        "not defined by the engine, Lua or any script.\n"
+        "WARNING: locations/k/kitchen: function 'spin_the_ladle' called on line 18 of the script is not "
+        "defined by the engine, Lua or any script.\n"
+        "WARNING: locations/k/kitchen: dialog handler 'cook_leaves' on line 13 of the script is not "
+        "defined by the script.\n"
+        "WARNING: locations/k/kitchen: play handler 'boiled' on line 15 of the script is not defined by "
+        "the script.\n");
+    EXPECT_EQ(status, 0); // warnings alone leave the status at 0
+}
+
 TEST_F(GlimmerCheck, HelpExplainsItselfAndWhichLinesStopALoad) {
     FILE* pipe = popen((std::string(GLIMMER_CHECK_PATH) + " --help").c_str(), "r");
     std::string help;
@@ -113,5 +155,7 @@ TEST_F(GlimmerCheck, HelpExplainsItselfAndWhichLinesStopALoad) {
     const size_t end_of_file = help.find("unexpected end of file");
     EXPECT_TRUE(stops < end_of_file && end_of_file < goes_on); // listed among the lines that stop
     EXPECT_GT(help.find("only one ON_CLICK handler"), goes_on);
+    EXPECT_NE(help.find("misspelt profile_set_interger"), std::string::npos);
+    EXPECT_NE(help.find("script warnings above included, leave it at 0"), std::string::npos);
 }
 } // namespace

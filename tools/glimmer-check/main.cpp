@@ -3,12 +3,18 @@
 // missing ones are found), prints exactly what the engine prints, compiles the
 // location's script without running it, and warns about ON_CLICK, FRAMESEQ and
 // DESTINATION lines that name a function, object or location that does not
-// exist. Exit status 1 when any ERROR line was printed or a load stopped
-// early (the end-of-file line that stops a load is only a WARNING).
+// exist, about global functions the script calls that nothing defines, and
+// about handlers given to play, dialog and confirm that the script does not
+// define. Exit status 1 when any ERROR line was printed or a load stopped
+// early (the end-of-file line that stops a load is only a WARNING); the
+// script warnings leave the status as it is.
+#include "game/script_functions.h"
 #include "render/gl_backend.h"
 #include "render/scene.h"
 #include "render/textures.h"
+#include "script_scan.h"
 #include "world/location.h"
+#include "world/script_api.h"
 
 #include <lua.hpp>
 #include <strings.h>
@@ -19,7 +25,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,9 +58,16 @@ void usage(FILE* out) {
                       "    (the script is compiled, never run);\n"
                       "  - WARNING lines for an ON_CLICK naming a function no script defines, a\n"
                       "    FRAMESEQ naming an object the file does not declare, and a DESTINATION\n"
-                      "    naming a location file that does not exist.\n"
+                      "    naming a location file that does not exist;\n"
+                      "  - WARNING lines for a global function the location's script calls that\n"
+                      "    neither the engine, nor Lua's standard library, nor any script under\n"
+                      "    share/frostwick/ defines (scripts share one set of globals), such as a\n"
+                      "    misspelt profile_set_interger, and for a handler name given as a string\n"
+                      "    to play, dialog or confirm that the location's own script does not\n"
+                      "    define. Names the script declares local are never reported.\n"
                       "\n"
                       "Exit status: 1 when any ERROR line was printed or a load stopped early, else 0.\n"
+                      "WARNING lines alone, the script warnings above included, leave it at 0.\n"
                       "\n"
                       "A load stops at the first of these lines: the objects read so far stay, the\n"
                       "location's script is not run and its location_init is not called.\n"
@@ -97,22 +109,41 @@ std::vector<std::string> all_locations() {
     return names;
 }
 
-// Names of global functions defined by any script of the game (scripts share
-// one namespace, so a handler may come from another location's script).
-std::set<std::string> defined_functions() {
-    static const std::regex named(R"(^\s*function\s+([A-Za-z_][A-Za-z0-9_]*)\s*\()");
-    static const std::regex assigned(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s*=\s*function\b)");
-    std::set<std::string> names;
+std::string read_text(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// What every script of the game defines (scripts share one namespace, so a
+// handler or a helper may come from another location's script), and what
+// needs no script: the engine's functions and Lua's standard library.
+struct Known {
+    std::set<std::string> functions; // global functions some script defines
+    std::set<std::string> globals;   // every global some script assigns, functions included
+    std::set<std::string> builtin;   // the engine's functions and Lua's own globals
+};
+
+Known known_names() {
+    Known known;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(DATA, ec); !ec && it != fs::end(it); it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".lua") continue;
-        std::ifstream file(it->path());
-        std::string line;
-        std::smatch m;
-        while (std::getline(file, line))
-            if (std::regex_search(line, m, named) || std::regex_search(line, m, assigned)) names.insert(m[1]);
+        const ScriptScan scan = script_scan(read_text(it->path()));
+        known.functions.insert(scan.functions.begin(), scan.functions.end());
+        known.globals.insert(scan.globals.begin(), scan.globals.end());
     }
-    return names;
+    script_functions_register(); // the game's functions join the registry beside the object functions
+    for (const std::string& name : script_api_names())
+        known.builtin.insert(name);
+    lua_State* lua = luaL_newstate();
+    luaL_openlibs(lua);
+    lua_pushnil(lua);
+    while (lua_next(lua, LUA_GLOBALSINDEX) != 0) {
+        if (lua_type(lua, -2) == LUA_TSTRING) known.builtin.insert(lua_tostring(lua, -2));
+        lua_pop(lua, 1);
+    }
+    lua_close(lua);
+    return known;
 }
 
 std::vector<std::string> tokens_of(const std::string& name) {
@@ -164,20 +195,45 @@ void check_references(const std::string& name, const std::set<std::string>& func
     }
 }
 
-// Compiles the script without running it.
-void check_script(const std::string& name) {
+// Global functions the script calls that nothing defines, and handlers it
+// names that it does not define itself; each name once, at its first line.
+void check_script_names(const std::string& name, const std::string& source, const Known& known) {
+    const ScriptScan scan = script_scan(source);
+    std::set<std::string> reported;
+    for (const ScriptUse& call : scan.calls) {
+        if (known.builtin.count(call.name) || known.globals.count(call.name) ||
+            scan.locals.count(call.name) || !reported.insert(call.name).second)
+            continue;
+        std::fprintf(
+            stderr,
+            "WARNING: %s: function '%s' called on line %d of the script is not defined by the engine, "
+            "Lua or any script.\n",
+            name.c_str(), call.name.c_str(), call.line);
+    }
+    std::set<std::string> reported_handlers;
+    for (const ScriptUse& handler : scan.handlers) {
+        if (scan.globals.count(handler.name) || !reported_handlers.insert(handler.name).second) continue;
+        std::fprintf(stderr,
+                     "WARNING: %s: %s handler '%s' on line %d of the script is not defined by the script.\n",
+                     name.c_str(), handler.via.c_str(), handler.name.c_str(), handler.line);
+    }
+}
+
+// Compiles the script without running it; a script that compiles is then
+// checked for the names it uses.
+void check_script(const std::string& name, const Known& known) {
     const std::string path = (DATA / (name + ".lua")).generic_string();
     if (!fs::exists(path)) return;
     lua_State* lua = luaL_newstate();
-    if (luaL_loadfile(lua, path.c_str()) != 0)
-        std::fprintf(stderr, "ERROR: %s: %s\n", path.c_str(), lua_tostring(lua, -1));
+    const bool compiles = luaL_loadfile(lua, path.c_str()) == 0;
+    if (!compiles) std::fprintf(stderr, "ERROR: %s: %s\n", path.c_str(), lua_tostring(lua, -1));
     lua_close(lua);
+    if (compiles) check_script_names(name, read_text(path), known);
 }
 
 // Runs one check with standard error captured; prints it and counts ERROR
 // lines, and a load that stopped early as one more.
-int check_location(Scene* scene, TextureCache* cache, const std::string& name,
-                   const std::set<std::string>& functions) {
+int check_location(Scene* scene, TextureCache* cache, const std::string& name, const Known& known) {
     std::fflush(stderr);
     FILE* capture = std::tmpfile();
     const int saved = dup(STDERR_FILENO);
@@ -193,8 +249,8 @@ int check_location(Scene* scene, TextureCache* cache, const std::string& name,
     }
     location_clear(location.get());
     location_free(std::move(location));
-    check_script(name);
-    check_references(name, functions);
+    check_script(name, known);
+    check_references(name, known.functions);
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     close(saved);
@@ -232,11 +288,11 @@ int main(int argc, char** argv) {
     textures_set_missing_handler(picture_missing);
     TextureCache* cache = textures_new();
     Scene* scene = scene_new(cache, 0);
-    const std::set<std::string> functions = defined_functions();
+    const Known known = known_names();
 
     int errors = 0;
     for (const std::string& name : names)
-        errors += check_location(scene, cache, name, functions);
+        errors += check_location(scene, cache, name, known);
 
     scene_free(scene);
     textures_free(cache);
