@@ -2,6 +2,7 @@
 #include "game/game.h"
 
 #include "core/requests.h"
+#include "game/author_tools.h"
 #include "game/autopilot.h"
 #include "game/gameplay.h"
 #include "game/hidden_objects.h"
@@ -10,6 +11,7 @@
 #include "game/panel.h"
 #include "game/preloader.h"
 #include "game/profile_screen.h"
+#include "game/screenshots.h"
 #include "game/script_functions.h"
 #include "game/settings_dialog.h"
 #include "media/media.h"
@@ -173,6 +175,14 @@ void read_pointer() {
     on_mouse_move(x, y);
 }
 
+// A press on the bars beside the picture of a resized window is no click
+// (the autopilot's presses come with a pointer of its own).
+bool press_on_picture(const SDL_Event& event) {
+    float x = 0, y = 0;
+    Display* d = display_get();
+    return autopilot_pointer(&x, &y) || !d || display_takes_click(*d, event.button.x, event.button.y);
+}
+
 bool window_has_mouse() {
     Display* d = display_get();
     return d && d->window && (SDL_GetWindowFlags(d->window) & SDL_WINDOW_MOUSE_FOCUS);
@@ -278,6 +288,8 @@ void game_setup() {
     bind("share/frostwick/gui/b4.png");
     profiles_screen_set_accept_action([] { game_set_state(STATE_MENU); });
     profiles_screen_init();
+    author_tools_init();
+    screenshots_init();
 
     g.state = STATE_NONE;
     game_set_state(STATE_LOGO);
@@ -295,6 +307,8 @@ void game_shutdown() {
     }
     // Threads waiting for the main loop give up at once: the loop is over.
     requests_free();
+    screenshots_free();
+    author_tools_free();
     profiles_fs_save_current_profile();
     settings_save();
     profiles_fs_save_current_name();
@@ -344,6 +358,7 @@ void game_dispatch_event(const SDL_Event& event, bool* pressed_this_frame) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) on_focus_change(false);
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) on_focus_change(true);
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) display_window_resized(display_get());
         break;
     case SDL_KEYDOWN:
         if (!event.key.repeat) on_key_down(event.key.keysym.sym, event.key.keysym.mod);
@@ -351,6 +366,7 @@ void game_dispatch_event(const SDL_Event& event, bool* pressed_this_frame) {
     case SDL_MOUSEMOTION: on_mouse_move(scene->mouse_x, scene->mouse_y); break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
+        if (!press_on_picture(event)) break;
         // Only the first press of a frame counts; later ones in the same frame are dropped.
         if (*pressed_this_frame) break;
         *pressed_this_frame = true;
@@ -365,6 +381,8 @@ void game_dispatch_event(const SDL_Event& event, bool* pressed_this_frame) {
 }
 
 void on_key_down(int sym, unsigned mod) {
+    // F2, F5 (authors) and F12 (a screenshot) belong to their tools on every screen.
+    if (author_tools_treat_key(sym) || screenshots_treat_key(sym)) return;
     Display* display = display_get();
     const bool fullscreen = display && display->fullscreen;
     if (sym == SDLK_RETURN && alt_held(mod) && display) display_toggle(display);
@@ -424,12 +442,14 @@ void game_frame() {
 
     media_update_video_texture();
     scene_draw(scene);
+    author_tools_draw();
     if (gameplay_frozen()) scene_set_cursor(scene, 9);
     read_pointer();
     cursor_draw(scene);
     if (Display* d = display_get()) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(d->window, &w, &h);
+        screenshots_frame(w, h, d->viewport);
         autopilot_capture(w, h);
         display_swap(d);
     }
