@@ -119,7 +119,6 @@ std::vector<PictureSpec> picture_table() {
         {"inventory/lantern.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_LANTERN)},
         {"inventory/matches.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_MATCHES)},
         {"inventory/winding_key.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_WINDING_KEY)},
-        {"inventory/ribbon.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_RIBBON)},
         {"inventory/map_piece.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_MAP_PIECE)},
         {"inventory/frost_crystal.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_FROST_CRYSTAL)},
     };
@@ -154,6 +153,64 @@ std::vector<PictureSpec> picture_table() {
         std::snprintf(name, sizeof name, "gui/diary_%d.png", i);
         t.push_back({name, diary_size[i - 1][0], diary_size[i - 1][1], draw_diary_frame, pv(i)});
     }
+    // The demo story's locations: backgrounds at the screen's size, sprites at the size they are drawn,
+    // close-ups at the overlay window's size (600 x 450), the portrait close-up at 800 x 600.
+    const std::string loc = "locations/";
+    const std::vector<PictureSpec> story = {
+        {"common/flake.png", 32, 32, draw_prop, pv(PROP_FLAKE)},
+        {"common/owl_perched.png", 130, 107, draw_prop, pv(PROP_OWL)},
+        {"characters/owl.png", 1024, 768, draw_scene, pv(SCENE_OWL_PORTRAIT)},
+        {loc + "00_menu_background/background.png", 1024, 768, draw_scene, pv(SCENE_MENU)},
+        {loc + "00_menu_background/lantern.png", 110, 190, draw_prop, pv(PROP_HANGING_LANTERN)},
+        {loc + "00_menu_background/window_glow.png", 96, 96, draw_prop, pv(PROP_WINDOW_GLOW)},
+        {loc + "01_girls_bedroom/background.png", 1024, 768, draw_scene, pv(SCENE_BEDROOM, 0)},
+        {loc + "01_girls_bedroom/background_lit.png", 1024, 768, draw_scene, pv(SCENE_BEDROOM, 1)},
+        {loc + "01_girls_bedroom/lamp_glow.png", 256, 256, draw_prop, pv(PROP_LAMP_GLOW)},
+        {loc + "01_girls_bedroom/matches.png", 64, 64, draw_item_sprite, pv(ITEM_PICTURE_MATCHES)},
+        {loc + "01_girls_bedroom/door_open.png", 150, 312, draw_prop, pv(PROP_DOOR_OPEN)},
+        {loc + "01_girls_bedroom/clock.png", 90, 150, draw_prop, pv(PROP_CLOCK, 0)},
+        {loc + "01_girls_bedroom/clock_1.png", 90, 150, draw_prop, pv(PROP_CLOCK, 1)},
+        {loc + "01_girls_bedroom/clock_2.png", 90, 150, draw_prop, pv(PROP_CLOCK, 2)},
+        {loc + "01_girls_bedroom/instructions.png", 1024, 768, draw_scene, pv(SCENE_INSTRUCTIONS)},
+        {loc + "02_bedroom_search/background.png", 1024, 768, draw_scene, pv(SCENE_SEARCH)},
+        {loc + "02_bedroom_search/button.png", 48, 48, draw_prop, pv(PROP_BUTTON)},
+        {loc + "02_bedroom_search/thimble.png", 48, 56, draw_prop, pv(PROP_THIMBLE)},
+        {loc + "02_bedroom_search/snowflake.png", 64, 64, draw_prop, pv(PROP_PAPER_SNOWFLAKE)},
+        {loc + "02_bedroom_search/candle.png", 44, 96, draw_prop, pv(PROP_CANDLE)},
+        {loc + "02_bedroom_search/feather.png", 96, 52, draw_prop, pv(PROP_FEATHER)},
+        {loc + "02_bedroom_search/teacup.png", 72, 58, draw_prop, pv(PROP_TEACUP)},
+        {loc + "02_bedroom_search/spool.png", 56, 64, draw_prop, pv(PROP_SPOOL)},
+        {loc + "02_bedroom_search/mitten.png", 64, 76, draw_prop, pv(PROP_MITTEN)},
+        {loc + "02_bedroom_search/bell.png", 60, 60, draw_prop, pv(PROP_SLEIGH_BELL)},
+        {loc + "02_bedroom_search/acorn.png", 48, 56, draw_prop, pv(PROP_ACORN)},
+        {loc + "02_bedroom_search/winding_key.png", 84, 84, draw_item_sprite, pv(ITEM_PICTURE_WINDING_KEY)},
+        {loc + "02_bedroom_search/toy_chest.png", 600, 450, draw_scene, pv(SCENE_TOY_CHEST)},
+        {loc + "02_bedroom_search/soldier.png", 50, 100, draw_prop, pv(PROP_TIN_SOLDIER)},
+        {loc + "02_bedroom_search/top.png", 80, 80, draw_prop, pv(PROP_SPINNING_TOP)},
+        {loc + "02_bedroom_search/doll.png", 80, 110, draw_prop, pv(PROP_RAG_DOLL)},
+        {loc + "02_bedroom_search/brass_key.png", 96, 96, draw_item_sprite, pv(ITEM_PICTURE_BRASS_KEY)},
+        {loc + "03_grandmothers_room/background.png", 1024, 768, draw_scene, pv(SCENE_GRAN_ROOM)},
+        {loc + "03_grandmothers_room/portrait.png", 800, 600, draw_scene, pv(SCENE_PORTRAIT)},
+        {loc + "03_grandmothers_room/box_open.png", 180, 150, draw_prop, pv(PROP_BOX_OPEN)},
+        {loc + "03_grandmothers_room/letter.png", 80, 60, draw_prop, pv(PROP_LETTER)},
+        {loc + "03_grandmothers_room/map_piece.png", 72, 72, draw_item_sprite, pv(ITEM_PICTURE_MAP_PIECE)},
+        {loc + "03_grandmothers_room/lantern.png", 96, 96, draw_item_sprite, pv(ITEM_PICTURE_LANTERN)},
+        {loc + "04_music_box/background.png", 1024, 768, draw_scene, pv(SCENE_MUSIC_BOX)},
+        {loc + "04_music_box/key.png", 110, 110, draw_item_sprite, pv(ITEM_PICTURE_WINDING_KEY)},
+        {loc + "04_music_box/keyhole.png", 96, 96, draw_prop, pv(PROP_KEYHOLE_GLOW)},
+        {loc + "04_music_box/key_in.png", 110, 110, draw_prop, pv(PROP_KEY_IN)},
+        {loc + "04_music_box/gear.png", 128, 128, draw_prop, pv(PROP_GEAR)},
+        {loc + "05_garden/background.png", 1024, 768, draw_scene, pv(SCENE_GARDEN)},
+        {loc + "05_garden/map_piece.png", 72, 72, draw_item_sprite, pv(ITEM_PICTURE_MAP_PIECE)},
+        {loc + "05_garden/gate_glow.png", 160, 200, draw_prop, pv(PROP_GATE_GLOW)},
+        {loc + "05_garden/shed.png", 600, 450, draw_scene, pv(SCENE_SHED)},
+        {loc + "06_well/background.png", 1024, 768, draw_scene, pv(SCENE_WELL)},
+        {loc + "06_well/crystal.png", 80, 80, draw_item_sprite, pv(ITEM_PICTURE_FROST_CRYSTAL)},
+        {loc + "07_village_square/background.png", 1024, 768, draw_scene, pv(SCENE_SQUARE, 0)},
+        {loc + "07_village_square/background_lit.png", 1024, 768, draw_scene, pv(SCENE_SQUARE, 1)},
+        {loc + "07_village_square/crystals.png", 130, 130, draw_prop, pv(PROP_LANTERN_CRYSTALS)},
+    };
+    t.insert(t.end(), story.begin(), story.end());
     return t;
 }
 
@@ -175,6 +232,19 @@ std::vector<SoundSpec> sound_table() {
         std::snprintf(name, sizeof name, "effects/find_obj_ho_%d.ogg", i);
         t.push_back({name, synth_effect, pv(EFFECT_FIND, i), 0.05, 3.0});
     }
+    // The sounds of the demo story's places.
+    const std::vector<SoundSpec> story = {
+        {"effects/door_creak.ogg", synth_effect, pv(EFFECT_DOOR_CREAK), 1.0, 3.0},
+        {"effects/music_box.ogg", synth_effect, pv(EFFECT_MUSIC_BOX), 3.5, 5.5},
+        {"effects/wind.ogg", synth_effect, pv(EFFECT_WIND), 2.0, 4.0},
+        {"effects/lantern_roar.ogg", synth_effect, pv(EFFECT_LANTERN_ROAR), 1.5, 3.0},
+        {"effects/match_strike.ogg", synth_effect, pv(EFFECT_MATCH), 0.5, 2.0},
+        {"effects/crystal.ogg", synth_effect, pv(EFFECT_CRYSTAL), 0.5, 2.0},
+        {"effects/key_wind.ogg", synth_effect, pv(EFFECT_KEY_WIND), 0.3, 1.5},
+        {"effects/owl_hoot.ogg", synth_effect, pv(EFFECT_OWL), 0.8, 2.0},
+        {"effects/pour.ogg", synth_effect, pv(EFFECT_POUR), 1.0, 2.5},
+    };
+    t.insert(t.end(), story.begin(), story.end());
     return t;
 }
 
@@ -193,6 +263,7 @@ const std::vector<SoundSpec>& demo_sounds() {
 const std::vector<VideoSpec>& demo_videos() {
     static const std::vector<VideoSpec> t = {
         {"videos/intro.ogg", 1024, 768, 25, 175, draw_intro_frame, synth_intro, {}},
+        {"videos/lanterns.ogg", 1024, 768, 25, 187, draw_lanterns_frame, synth_lanterns, {}},
     };
     return t;
 }

@@ -7,9 +7,10 @@
 #include "canvas.h"
 #include "catalogue.h"
 #include "encode.h"
+#include "pictures.h"
 #include "synth.h"
 
-#include "demogen_code.h" // DEMOGEN_CODE_PICTURES, DEMOGEN_CODE_SOUNDS, DEMOGEN_CODE_VIDEOS
+#include "demogen_code.h" // DEMOGEN_CODE_PICTURES, DEMOGEN_CODE_SCENES, DEMOGEN_CODE_SOUNDS, ...
 
 #include <gst/gst.h>
 
@@ -217,13 +218,18 @@ int main(int argc, char** argv) {
     std::stable_sort(pics.begin(), pics.end(), [](const PictureSpec* a, const PictureSpec* b) {
         return (long)a->width * a->height > (long)b->width * b->height;
     });
-    for (const PictureSpec* p : pics)
-        all.push_back({p->name, hex(hash_string(picture_key(*p) + DEMOGEN_CODE_PICTURES)), true,
+    for (const PictureSpec* p : pics) {
+        // The story's pictures have their own code version, so changing a location's drawing does not
+        // make the engine's screens again.
+        bool scene = p->draw == draw_scene || p->draw == draw_prop || p->draw == draw_item_sprite;
+        const char* code = scene ? DEMOGEN_CODE_SCENES : DEMOGEN_CODE_PICTURES;
+        all.push_back({p->name, hex(hash_string(picture_key(*p) + code)), true,
                        [p](const std::string& path, std::string& err) {
                            Canvas cv(p->width, p->height, hash_string(p->name));
                            render_picture(*p, cv);
                            return write_png_rgba(cv.surface, path, err);
                        }});
+    }
 
     fs::path stamp_file = out / STAMP_NAME;
     std::map<std::string, std::string> stamp =

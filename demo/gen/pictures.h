@@ -71,6 +71,63 @@ enum ItemPicture {
 };
 void draw_inventory_item(Canvas& cv, const Params& p);
 
+// The demo's locations (scenes.cpp). Backgrounds by variant; `a` = 1 draws the lit version of a room that
+// has one.
+enum ScenePicture {
+    SCENE_MENU,
+    SCENE_BEDROOM,
+    SCENE_SEARCH,
+    SCENE_TOY_CHEST,
+    SCENE_GRAN_ROOM,
+    SCENE_PORTRAIT,
+    SCENE_MUSIC_BOX,
+    SCENE_GARDEN,
+    SCENE_SHED,
+    SCENE_WELL,
+    SCENE_SQUARE,
+    SCENE_INSTRUCTIONS,
+    SCENE_OWL_PORTRAIT,
+};
+void draw_scene(Canvas& cv, const Params& p);
+
+// The sprites that lie on the backgrounds, each filling its canvas; PROP_CLOCK takes its frame in `a`.
+enum PropPicture {
+    PROP_FLAKE,
+    PROP_OWL,
+    PROP_HANGING_LANTERN,
+    PROP_WINDOW_GLOW,
+    PROP_LAMP_GLOW,
+    PROP_DOOR_OPEN,
+    PROP_CLOCK,
+    PROP_BUTTON,
+    PROP_THIMBLE,
+    PROP_PAPER_SNOWFLAKE,
+    PROP_CANDLE,
+    PROP_FEATHER,
+    PROP_TEACUP,
+    PROP_SPOOL,
+    PROP_MITTEN,
+    PROP_SLEIGH_BELL,
+    PROP_ACORN,
+    PROP_TIN_SOLDIER,
+    PROP_SPINNING_TOP,
+    PROP_RAG_DOLL,
+    PROP_BOX_OPEN,
+    PROP_LETTER,
+    PROP_KEYHOLE_GLOW,
+    PROP_KEY_IN,
+    PROP_GEAR,
+    PROP_GATE_GLOW,
+    PROP_LANTERN_CRYSTALS,
+};
+void draw_prop(Canvas& cv, const Params& p);
+
+// An item of the inventory (variant = ItemPicture) drawn at the canvas's size, for the scenes.
+void draw_item_sprite(Canvas& cv, const Params& p);
+
+// The closing film's frames: the great lantern catches and the light runs over the square (film.cpp).
+void draw_lanterns_frame(Canvas& cv, int frame, int frames, const Params& p);
+
 // The intro video's frames: an animated title card.
 void draw_intro_frame(Canvas& cv, int frame, int frames, const Params& p);
 

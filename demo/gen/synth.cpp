@@ -264,6 +264,51 @@ double shape_rustle(double t, double len) {
     return v * (0.6 + 0.4 * std::sin(TAU * 37 * t) * std::sin(TAU * 11 * t));
 }
 
+// A door hinge: a train of dry clicks whose rate and pitch wander, through a resonant band.
+void creak(Mix& m, Rng& rng, double start, double len) {
+    Svf f;
+    long s0 = (long)(start * RATE), n = (long)(len * RATE);
+    double phase = 0;
+    for (long i = 0; i < n; ++i) {
+        double t = i / (double)RATE;
+        double rate = 38 + 26 * std::sin(t * 5.1) + 14 * std::sin(t * 13.7);
+        phase += rate / RATE;
+        double pulse = 0;
+        if (phase >= 1) {
+            phase -= 1;
+            pulse = 1;
+        }
+        double cut = 900 + 500 * std::sin(t * 2.3) + 300 * (rng.uniform() - 0.5);
+        double v = f.step(pulse * 6 + (rng.uniform() - 0.5) * 0.05, cut, 0.12);
+        m.add(s0 + i, v * shape_swell(t, len), 0.2);
+    }
+}
+
+// An owl's "hoo": a soft sine gliding down a little, with a slow attack.
+void hoot(Mix& m, double start, double len, double amp) {
+    long s0 = (long)(start * RATE), n = (long)(len * RATE);
+    double ph = 0;
+    for (long i = 0; i < n; ++i) {
+        double t = i / (double)RATE;
+        double f = 390 - 40 * (t / len);
+        ph += TAU * f / RATE;
+        double env = std::sin(M_PI * t / len);
+        env *= env;
+        m.add(s0 + i, amp * env * (std::sin(ph) + 0.15 * std::sin(2 * ph)), -0.2);
+    }
+}
+
+// A short rising blip, the bubble of a liquid poured.
+void chirp(Mix& m, double start, double len, double f0, double f1, double amp) {
+    long s0 = (long)(start * RATE), n = (long)(len * RATE);
+    double ph = 0;
+    for (long i = 0; i < n; ++i) {
+        double t = i / (double)RATE;
+        ph += TAU * (f0 + (f1 - f0) * t / len) / RATE;
+        m.add(s0 + i, amp * std::sin(ph) * std::sin(M_PI * t / len), 0);
+    }
+}
+
 } // namespace
 
 double gated_rms_db(const Pcm& pcm) {
@@ -385,6 +430,15 @@ Pcm synth_effect(const Params& p) {
     case EFFECT_HINT_CLICK: len = 0.7; break;
     case EFFECT_FIND_LAST: len = 2.2; break;
     case EFFECT_FIND: len = 1.0; break;
+    case EFFECT_DOOR_CREAK: len = 1.6; break;
+    case EFFECT_MUSIC_BOX: len = 4.6; break;
+    case EFFECT_WIND: len = 3.0; break;
+    case EFFECT_LANTERN_ROAR: len = 2.4; break;
+    case EFFECT_MATCH: len = 1.0; break;
+    case EFFECT_CRYSTAL: len = 1.3; break;
+    case EFFECT_KEY_WIND: len = 0.7; break;
+    case EFFECT_OWL: len = 1.4; break;
+    case EFFECT_POUR: len = 1.6; break;
     }
     Mix m((size_t)(len * RATE));
     switch (p.variant) {
@@ -447,6 +501,59 @@ Pcm synth_effect(const Params& p) {
         bell_note(m, 0.08, n + 5, 0.25, 0.2, 0.35, 3.5, 1.8);
         break;
     }
+    case EFFECT_DOOR_CREAK: creak(m, rng, 0.05, 1.3); break;
+    case EFFECT_MUSIC_BOX: {
+        // Grandmother's tune on high tines: a falling and rising line in D major, slowing at the end.
+        const int tune[] = {86, 81, 78, 81, 83, 79, 76, 79, 81, 78, 74, 78, 76, 74};
+        double t = 0;
+        for (int i = 0; i < 14; ++i) {
+            bell_note(m, t, tune[i], 0.26, (i % 2 ? 0.25 : -0.25), 0.7, 5.2, 1.1);
+            if (i % 4 == 0) bell_note(m, t, tune[i] - 12, 0.12, 0, 0.9, 5.2, 0.8);
+            t += i < 11 ? 0.26 : 0.34;
+        }
+        break;
+    }
+    case EFFECT_WIND:
+        noise(m, rng, 0, 3.0, shape_swell, 350, 800, 0.25, 0.9, -0.4);
+        noise(m, rng, 0.4, 2.5, shape_swell, 900, 500, 0.3, 0.5, 0.5);
+        break;
+    case EFFECT_LANTERN_ROAR:
+        noise(m, rng, 0, 2.0, shape_swell, 120, 500, 0.6, 1.0, 0);
+        for (int i = 0; i < 30; ++i)
+            noise(m, rng, rng.range(0.2, 1.8), 0.02, shape_hit, 3000, 2500, 0.6, rng.range(0.3, 0.7),
+                  rng.range(-0.6, 0.6));
+        for (int n : {50, 57, 62, 66})
+            pad_note(m, 0.4, 1.2, n, 0.25, 0);
+        break;
+    case EFFECT_MATCH:
+        noise(m, rng, 0, 0.16, shape_swell, 5000, 3000, 0.5, 0.9, 0.2);
+        noise(m, rng, 0.14, 0.7, shape_swell, 300, 1200, 0.7, 0.7, 0.1);
+        break;
+    case EFFECT_CRYSTAL:
+        for (int i = 0; i < 4; ++i) {
+            static const int notes[4] = {93, 98, 100, 105};
+            bell_note(m, i * 0.05, notes[i], 0.2, -0.4 + 0.27 * i, 0.45, 5.4, 2.2);
+        }
+        noise(m, rng, 0, 0.9, shape_swell, 7000, 9000, 0.5, 0.15, 0);
+        break;
+    case EFFECT_KEY_WIND:
+        for (int i = 0; i < 5; ++i) {
+            noise(m, rng, i * 0.09, 0.03, shape_hit, 4200, 3800, 0.7, 0.8, 0.3);
+            bell_note(m, i * 0.09, 96, 0.05, 0.3, 0.05, 3.5, 0.8);
+        }
+        break;
+    case EFFECT_OWL:
+        hoot(m, 0.05, 0.42, 0.55);
+        hoot(m, 0.62, 0.6, 0.5);
+        noise(m, rng, 0.05, 1.2, shape_swell, 600, 500, 0.8, 0.04, 0);
+        break;
+    case EFFECT_POUR:
+        for (int i = 0; i < 9; ++i) {
+            double t = 0.1 + i * 0.14 + rng.range(-0.02, 0.02);
+            noise(m, rng, t, 0.12, shape_swell, 500, 900, 0.9, 0.6, rng.range(-0.3, 0.3));
+            chirp(m, t + 0.02, 0.07, rng.range(300, 420), rng.range(650, 900), 0.2);
+        }
+        break;
     }
     add_reverb(m, 0.45f, 0.7f, false);
     Pcm out = to_pcm(m);
@@ -475,6 +582,34 @@ Pcm synth_intro(const Params&) {
     add_reverb(m, 0.6f, 0.85f, false);
     Pcm p = to_pcm(m);
     fade_ends(p, 0.3, 0.9);
+    normalise(p, -19.0);
+    return p;
+}
+
+Pcm synth_lanterns(const Params&) {
+    const double len = 7.5;
+    Mix m((size_t)(len * RATE));
+    Rng rng(0x1a7e5);
+    // The roar of the lantern catching, with crackle.
+    noise(m, rng, 0.6, 1.6, shape_swell, 110, 600, 0.6, 0.9, 0);
+    for (int i = 0; i < 40; ++i)
+        noise(m, rng, rng.range(0.8, 3.0), 0.02, shape_hit, 3200, 2600, 0.6, rng.range(0.2, 0.5),
+              rng.range(-0.7, 0.7));
+    // Chimes running up as the light spreads, then D major held warm.
+    const int run[] = {62, 66, 69, 74, 78, 81, 86, 90, 93};
+    for (int i = 0; i < 9; ++i)
+        bell_note(m, 1.4 + i * 0.33, run[i], 0.14, -0.8 + 0.2 * i, 0.8, 3.5, 1.3);
+    for (int n : {50, 57, 62, 66, 69})
+        pad_note(m, 1.5, 4.6, n, 0.45, (n % 3 - 1) * 0.4);
+    bass_note(m, 1.5, 4.8, 38, 0.3);
+    // The village bells answer.
+    for (int i = 0; i < 3; ++i) {
+        bell_note(m, 4.2 + i * 0.7, 62, 0.25, -0.5, 1.6, 2.76, 1.5);
+        bell_note(m, 4.55 + i * 0.7, 69, 0.2, 0.5, 1.4, 2.76, 1.5);
+    }
+    add_reverb(m, 0.6f, 0.85f, false);
+    Pcm p = to_pcm(m);
+    fade_ends(p, 0.3, 1.0);
     normalise(p, -19.0);
     return p;
 }
