@@ -11,6 +11,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+struct Quad;
+struct ParticleSystem;
 
 // Makes the table and loads the star picture. Main thread, at start-up.
 void ho_init();
@@ -18,20 +22,38 @@ void ho_init();
 // gameplay_init's order. Main thread.
 void ho_build_halo();
 void ho_build_emitters();
-// Empties the table before every main-location load.
+// Empties the table before every main-location load and forgets the found-bits
+// variable of the location before. Any thread.
 void ho_clear();
-// Ends and joins the effect threads and frees the table. Main thread, at exit.
+// Wakes and joins the effect threads (a group's close wait ends too) and
+// frees the table. Main thread, at exit, before the Scene is freed.
 void ho_release();
 
+// The found bits become the storage of the INTEGER variable (none for an empty
+// or unknown name); the current group becomes group. Script threads.
 void hidden_objects_init(const std::string& integer_variable, int group);
-// 1 while that instance is still to be found.
+// Registers instance (1..count) of the name key shown in the list for the
+// location object, with its position; 1 while that instance is still to be
+// found, else 0. A 17th name, a count outside 1..4, an instance outside
+// 1..count or a group outside 0..15 is refused with a WARNING and returns 0.
+// Without found bits nothing is stored and it returns 1. Script threads.
 int ho_add(const std::string& object, const std::string& key, int count, int group, int instance, float x,
            float y);
+// That instance was found: its bit cleared, the counters, the strike effect,
+// "on_complete" after the last one, a hint step, and a finished group's close
+// (this blocks the calling script thread). An instance already found is
+// ignored. Script threads.
 void ho_stroke(const std::string& key, int instance);
+// The object stops reacting and flies to the hint button (0) or the inventory
+// strip (1) with a halo, stars and a find sound. Script threads.
 void ho_take_effect(const std::string& object, int to_inventory);
+// A sparkling halo flies from the hint button to a remaining object of the
+// group (or to the entry object of an unfinished group). Script threads.
 void ho_hint(int group);
+// The main location's object that opens group 1..15. Script threads.
 void ho_set_group_object(const std::string& object, int group);
-// A hint flight under way ends at once. Any thread.
+// A hint flight under way (or waiting to fly) ends at once and its halo is
+// hidden when this returns. Any thread but a hint flight's.
 void ho_cancel_hint();
 // Group 0 again (the overlay closed).
 void ho_set_current_group(int group);
@@ -39,3 +61,26 @@ void ho_set_current_group(int group);
 void ho_request_rebuild();
 // Rebuilds the list if asked. Main thread (gameplay_update).
 void ho_rebuild_if_requested();
+
+// What a hint for the group points at: the first remaining instance of a name
+// of that group, for group 0 the entry object of an unfinished group, else
+// the hint button (960, 64). Any thread.
+void ho_hint_target(int group, float* x, float* y);
+
+// The list as the last rebuild left it, one line per slot (tests and tools).
+struct HoListLine {
+    std::string label;         // "%s (%d)" or the text alone; empty for a free slot
+    float r = 1, g = 1, b = 1; // the face colour
+    bool struck = false;       // the stroke picture is shown
+    float x = 0, y = 0;        // the face's centre
+};
+std::vector<HoListLine> ho_list_lines();
+// Instances still to find in the whole table and in one group (0..15). Any thread.
+int ho_remaining_total();
+int ho_group_remaining(int group);
+// The hint halo and emitters (tests).
+Quad* ho_hint_halo();
+ParticleSystem* ho_hint_stars();
+ParticleSystem* ho_hint_smoke();
+// Effect threads (take, strike, hint) started and not yet finished (tests).
+int ho_effect_threads_running();
