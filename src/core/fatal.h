@@ -1,5 +1,5 @@
 // Fatal exits for data the game cannot run with (a malformed tags or diary
-// file): standard error is flushed and the process ends at once with the
+// file, a missing picture): standard error is flushed and the process ends at once with the
 // status, without running static destructors while other threads still run.
 // Tools and fuzzers that must go on set a handler that throws instead.
 #pragma once

@@ -1,6 +1,7 @@
 // Tags: the tags file reader and the lookup table.
 #include "world/tags.h"
 
+#include "core/fatal.h"
 #include "core/message_box.h"
 
 #include <glib.h>
@@ -55,9 +56,7 @@ struct Reader {
 [[noreturn]] void fail(const std::string& box_text) {
     std::fflush(stderr);
     message_box_show(box_text);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(EXIT_FAILURE);
+    fatal_exit(EXIT_FAILURE);
 }
 
 // The text between the first and the last double quote, unescaped; false when
