@@ -23,6 +23,8 @@
 #include <thread>
 
 namespace {
+constexpr double LONGEST_TIMED_WAIT_SECONDS = 365.0 * 24 * 3600; // a wait beyond lasts until close
+
 struct ScriptHost {
     FastMutex interpreter_lock;       // the interpreter lock: held by whoever runs script code
     lua_State* state = nullptr;       // the one interpreter; guarded by interpreter_lock
@@ -205,8 +207,16 @@ bool script_enter_interpreter() {
 }
 
 void script_sleep(double seconds) {
+    // NOTE: a time that is no number is no wait, like none at all; one longer
+    // than any game lasts (infinity among them) waits until the host closes.
+    // Either would otherwise overflow the conversion to the clock's ticks.
+    if (!(seconds > 0)) return;
+    std::unique_lock<std::mutex> hold(g.sleep_lock);
+    if (seconds > LONGEST_TIMED_WAIT_SECONDS) {
+        g.wake.wait(hold, [] { return g.closing.load(); });
+        return;
+    }
     const auto micros = std::chrono::microseconds(static_cast<long long>(seconds * 1000000.0));
     if (micros.count() <= 0) return;
-    std::unique_lock<std::mutex> hold(g.sleep_lock);
     g.wake.wait_for(hold, micros, [] { return g.closing.load(); });
 }

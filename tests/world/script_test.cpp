@@ -260,6 +260,20 @@ TEST_F(Script, CloseEndsWaitingHandlers) {
     script_init(); // for TearDown, and to show init works again
 }
 
+// Found by the script-functions fuzzer: wait(0/0) converted NaN to clock ticks.
+TEST_F(Script, WaitOfNoNumberIsNoWaitAndAnEndlessOneLastsUntilClose) {
+    load("rooms/a", "", "function endless() wait(math.huge) end\n");
+    const auto start = Clock::now();
+    EXPECT_TRUE(lua("wait(0/0) wait(-0/0) wait(-1) wait(-math.huge) wait(0) wait('x')"));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    script_run_handler("endless", 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(script_handlers_running(), 1);
+    script_close();
+    EXPECT_EQ(script_handlers_running(), 0);
+    script_init(); // for TearDown
+}
+
 TEST_F(Script, ShowAndHideActOnBothLocations) {
     load("rooms/main", "STATIC a BEGIN POSITION 10 10 SIZE 10 10 CURSOR HAND END\n", "");
     load("rooms/close", "STATIC a BEGIN POSITION 10 10 SIZE 10 10 CURSOR HAND END\n", "", true);
