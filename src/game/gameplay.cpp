@@ -27,9 +27,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 // The close-up window, strict on all sides.
@@ -38,6 +42,23 @@ constexpr int MISCLICK_ALLOWANCE_MAX = 7;
 constexpr float FADE_IN_SECONDS = 0.4f;  // to black before a location change
 constexpr float FADE_OUT_SECONDS = 0.8f; // from black after it
 constexpr int MISCLICK_PERIOD_MS = 1000; // one click back per period
+
+// The destination's pictures, decoded on worker threads while the screen
+// fades to black, so the load at the end of the fade mostly only uploads.
+struct DecodedPicture {
+    std::string path;          // the picture, as the location file names it
+    std::vector<uint8_t> rgba; // its pixels; written by the one thread that took it
+    int width = 0, height = 0;
+    bool ok = false; // decoded
+};
+struct Predecode {
+    std::vector<DecodedPicture> pictures; // fixed before the workers start
+    std::atomic<size_t> next{0};          // the next picture to take; any taker
+    std::atomic<bool> cancelled{false};   // release: workers take no more
+    std::mutex lock;                      // guards finished; pairs with done
+    std::condition_variable done;         // a picture was finished
+    size_t finished = 0;                  // pictures decoded or given up
+};
 
 struct Gameplay {
     std::unique_ptr<Location> main;    // the screen-filling location; the main thread loads it
@@ -54,10 +75,12 @@ struct Gameplay {
     // A location change runs from gameplay_go_to until gameplay_update takes
     // its name for the load; further calls meanwhile fade again but keep the
     // first name, so the player arrives where the profile says.
-    std::mutex change_lock;  // guards changing, change_name, faded
-    bool changing = false;   // a change is under way
-    std::string change_name; // where it goes
-    bool faded = false;      // the fade reached black: the next gameplay_update loads
+    std::mutex change_lock;               // guards changing, change_name, faded
+    bool changing = false;                // a change is under way
+    std::string change_name;              // where it goes
+    bool faded = false;                   // the fade reached black: the next gameplay_update loads
+    std::shared_ptr<Predecode> predecode; // the change's pictures being decoded, or none
+    ThreadList predecode_threads;         // their workers; joined by release
 
     // Opening and closing the overlay. Script threads serialise on open_lock,
     // held across the load (which waits for the main thread's uploads, so the
@@ -146,6 +169,53 @@ void enter_state(int state) {
 // ---------------------------------------------------------------------------
 // Location changes
 
+// Decodes pictures of the job until none is left to take. Workers and the main thread.
+void decode_pictures(Predecode& job) {
+    for (size_t i = job.next++; i < job.pictures.size() && !job.cancelled; i = job.next++) {
+        DecodedPicture& picture = job.pictures[i];
+        picture.ok = textures_decode(picture.path, picture.rgba, picture.width, picture.height);
+        {
+            std::lock_guard<std::mutex> hold(job.lock);
+            ++job.finished;
+        }
+        job.done.notify_all();
+    }
+}
+
+// Starts decoding the pictures of the location a change goes to that are not
+// cached yet, unless the change is over already. Any thread.
+void start_predecode(const std::string& name) {
+    auto job = std::make_shared<Predecode>();
+    TextureCache* cache = textures_cache();
+    for (std::string& path : location_picture_paths(name))
+        if (!textures_find(cache, path)) job->pictures.emplace_back().path = std::move(path);
+    if (job->pictures.empty()) return;
+    {
+        std::lock_guard<std::mutex> hold(g.change_lock);
+        if (!g.changing || g.change_name != name || g.predecode) return;
+        g.predecode = job;
+    }
+    const size_t workers =
+        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), job->pictures.size());
+    for (size_t i = 0; i < workers; ++i)
+        g.predecode_threads.start([job] { decode_pictures(*job); });
+}
+
+// Caches what the workers decoded (the main thread uploads it) after helping
+// with what is left. A picture that did not decode is left to the loader,
+// which reports it. Main thread.
+void cache_predecoded(Predecode& job) {
+    decode_pictures(job);
+    {
+        std::unique_lock<std::mutex> hold(job.lock);
+        job.done.wait(hold, [&] { return job.finished == job.pictures.size(); });
+    }
+    for (DecodedPicture& picture : job.pictures)
+        if (picture.ok)
+            textures_insert_decoded(textures_cache(), picture.path, std::move(picture.rgba), picture.width,
+                                    picture.height, false);
+}
+
 // Starts a change to name unless one is under way; true when this call started it.
 bool begin_change(const std::string& name) {
     std::lock_guard<std::mutex> hold(g.change_lock);
@@ -165,10 +235,12 @@ void fade_reached_black() {
 // Takes the name of a change whose fade reached black. The change ends here,
 // before the load, so a location_init that changes location again starts a
 // change of its own.
-bool take_faded_change(std::string* name) {
+bool take_faded_change(std::string* name, std::shared_ptr<Predecode>* predecode) {
     std::lock_guard<std::mutex> hold(g.change_lock);
     if (!g.changing || !g.faded) return false;
     *name = std::move(g.change_name);
+    *predecode = std::move(g.predecode);
+    g.predecode.reset();
     g.change_name.clear();
     g.changing = false;
     g.faded = false;
@@ -255,7 +327,9 @@ void gameplay_init() {
         g.changing = false;
         g.faded = false;
         g.change_name.clear();
+        g.predecode.reset();
     }
+    g.predecode_threads.open();
     {
         std::lock_guard<std::mutex> hold(g.overlay_lock);
         g.overlay_loading = false;
@@ -296,6 +370,12 @@ void gameplay_release() {
     }
     g.wake.notify_all();
     g.threads.close();
+    {
+        std::lock_guard<std::mutex> hold(g.change_lock);
+        if (g.predecode) g.predecode->cancelled = true;
+        g.predecode.reset();
+    }
+    g.predecode_threads.close();
     gui_free();
     dialogs_free();
 }
@@ -329,7 +409,9 @@ int gameplay_update() {
         gameplay_get_mode() == MODE_HIDDEN_OBJECTS)
         gameplay_treat_over(scene()->mouse_x, scene()->mouse_y);
     std::string name;
-    if (!take_faded_change(&name)) return 0;
+    std::shared_ptr<Predecode> predecode;
+    if (!take_faded_change(&name, &predecode)) return 0;
+    if (predecode) cache_predecoded(*predecode);
     load_pending_location(name);
     return 1;
 }
@@ -405,6 +487,8 @@ void gameplay_go_to(const std::string& name) {
         // runs beside the fade then stores the location the player is going to.
         profiles_set_current_location(name);
         profiles_save_in_background();
+        // The fade's 0.4 s of black are time to decode the new location's pictures in.
+        start_predecode(name);
     }
     script_api_stop_sparkles();
     congratulations_cancel();

@@ -26,6 +26,7 @@
 #include <sstream>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 constexpr size_t MAX_TOKEN = 255;         // longest token and longest built path
@@ -123,6 +124,20 @@ bool read_file(const std::string& path, std::string& text) {
     return true;
 }
 
+// Calls visit with the path of every picture a location file's text names
+// (after TEXTURE, INSPECT and DESCRIPTION), in order, repeats included.
+void for_each_picture(const std::string& text, const std::function<void(const std::string&)>& visit) {
+    Tokens tokens(text);
+    std::string word, file;
+    while (tokens.word(word) != Read::NONE) {
+        if (!same_word(word, "TEXTURE") && !same_word(word, "INSPECT") && !same_word(word, "DESCRIPTION"))
+            continue;
+        if (tokens.word(file) != Read::OK) continue;
+        std::string path = DATA_FOLDER + file;
+        if (path.size() <= MAX_TOKEN) visit(path);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Prefetch: the pictures a file names are decoded on worker threads while the
 // parser runs; the parser still takes each picture into the cache at the
@@ -166,17 +181,11 @@ public:
 
 private:
     void collect(TextureCache* cache, const std::string& text) {
-        Tokens tokens(text);
-        std::string word, file;
-        while (tokens.word(word) != Read::NONE) {
-            if (!same_word(word, "TEXTURE") && !same_word(word, "INSPECT") && !same_word(word, "DESCRIPTION"))
-                continue;
-            if (tokens.word(file) != Read::OK) continue;
-            std::string path = DATA_FOLDER + file;
-            if (path.size() > MAX_TOKEN || index_.count(path) || textures_find(cache, path)) continue;
+        for_each_picture(text, [&](const std::string& path) {
+            if (index_.count(path) || textures_find(cache, path)) return;
             index_.emplace(path, jobs_.size());
             jobs_.emplace_back().path = path;
-        }
+        });
     }
 
     void work() {
@@ -1053,6 +1062,17 @@ Location* location_main() {
 }
 Location* location_overlay() {
     return g.overlay;
+}
+
+std::vector<std::string> location_picture_paths(const std::string& name) {
+    std::vector<std::string> paths;
+    std::string text;
+    if (DATA_FOLDER.size() + name.size() > MAX_TOKEN || !read_file(DATA_FOLDER + name, text)) return paths;
+    std::unordered_set<std::string> seen;
+    for_each_picture(text, [&](const std::string& path) {
+        if (seen.insert(path).second) paths.push_back(path);
+    });
+    return paths;
 }
 
 LocationLoadTimes location_last_load_times() {

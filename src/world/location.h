@@ -175,6 +175,11 @@ void location_set_overlay(Location* location);
 Location* location_main();
 Location* location_overlay();
 
+// The pictures a location file names (after TEXTURE, INSPECT and
+// DESCRIPTION) as paths below the data tree, each once, in order; none when
+// the file cannot be read. Lets a caller decode them before the load. Any thread.
+std::vector<std::string> location_picture_paths(const std::string& name);
+
 // Time spent in the parts of the last load on this thread, in milliseconds
 // (benchmarks): waiting for pictures being decoded, decoding on this thread,
 // uploading, sorting, and the whole load.

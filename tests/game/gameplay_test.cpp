@@ -119,6 +119,7 @@ protected:
         write_text(ROOT / "closeup", closeup());
         write_text(ROOT / "closeup.lua", CLOSEUP_SCRIPT);
         write_text(ROOT / "fresh", fresh_closeup());
+        write_text(ROOT / "gallery", fresh_closeup()); // the same objects as a main location
         write_text(ROOT / "fresh.lua", "function location_init() fresh_inits = (fresh_inits or 0) + 1 end\n");
     }
     static void TearDownTestSuite() {
@@ -345,6 +346,24 @@ TEST_F(Gameplay, EveryLocationChangeSavesTheProfileNamingTheNewLocation) {
         EXPECT_NE(file_bytes(file).find(name(room)), std::string::npos) << room;
         run_location_change();
         EXPECT_EQ(location_name(gameplay_main_location()), name(room));
+    }
+}
+
+TEST_F(Gameplay, TheNewLocationGetsItsPicturesDecodedDuringTheFade) {
+    gameplay_go_to(name("gallery"));
+    run_location_change();
+    Location* main = gameplay_main_location();
+    ASSERT_EQ(location_name(main), name("gallery"));
+    for (int i = 0; i < FRESH_PICTURES; ++i) {
+        const std::string path = (ROOT / ("fresh" + std::to_string(i) + ".png")).string();
+        Texture* cached = textures_find(textures_cache(), path);
+        ASSERT_NE(cached, nullptr) << path;
+        EXPECT_EQ(cached->loaded, 1);
+        EXPECT_EQ(cached->width, 64);
+        EXPECT_EQ(texture_alpha_at(cached, 10, 10), 255);
+        LocationObject* object = location_find(main, "f" + std::to_string(i));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->quad->texture.get(), cached);
     }
 }
 

@@ -386,3 +386,14 @@ TEST_F(LocationLoaderDeathTest, MissingPictureEndsTheGameAfterTheEarlierMessages
                 "WARNING: t: unknown variable 'GLOW'.\nERROR: share/frostwick/missing.png not found.\n");
 }
 } // namespace
+
+TEST_F(LocationLoader, PicturePathsAreThoseAfterTextureInspectAndDescriptionOnceEach) {
+    data("t", "STATIC a BEGIN TEXTURE p.png INSPECT rooms/b.png END\n"
+              "ITEM i BEGIN texture rooms/c.png Description rooms/d.png END\n"
+              "FRAMESEQ f BEGIN TEXTURE p.png TEXTURE rooms/e.png END PRELOAD x BEGIN TEXTURE");
+    EXPECT_EQ(location_picture_paths("t"),
+              (std::vector<std::string>{"share/frostwick/p.png", "share/frostwick/rooms/b.png",
+                                        "share/frostwick/rooms/c.png", "share/frostwick/rooms/d.png",
+                                        "share/frostwick/rooms/e.png"}));
+    EXPECT_TRUE(location_picture_paths("nowhere/none").empty());
+}
