@@ -307,6 +307,7 @@ void game_shutdown() {
     }
     // Threads waiting for the main loop give up at once: the loop is over.
     requests_free();
+    textures_stop_uploads();
     screenshots_free();
     author_tools_free();
     profiles_fs_save_current_profile();
@@ -443,13 +444,14 @@ void game_frame() {
     media_update_video_texture();
     scene_draw(scene);
     author_tools_draw();
+    screenshots_capture_frame(); // the picture without the notice and the pointer
+    screenshots_draw_notice();
     if (gameplay_frozen()) scene_set_cursor(scene, 9);
     read_pointer();
     cursor_draw(scene);
     if (Display* d = display_get()) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(d->window, &w, &h);
-        screenshots_frame(w, h, d->viewport);
         autopilot_capture(w, h);
         display_swap(d);
     }

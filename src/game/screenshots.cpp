@@ -87,21 +87,11 @@ SDL_RWops* string_writer(std::string* bytes) {
     return rw;
 }
 
-bool encode_png(const Picture& picture, std::string* png) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.rgba.data()), picture.width,
-                                           picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
-    SDL_RWops* rw = string_writer(png);
-    const bool ok = rw && IMG_SavePNG_RW(surface, rw, 1) == 0;
-    SDL_FreeSurface(surface);
-    return ok;
-}
-
 void write_picture(const Picture& picture) {
     ::mkdir(screenshots_folder().c_str(), 0755); // beside the profiles, with the same mode
     std::string png;
-    const bool saved = encode_png(picture, &png) && filesystem_write_file(picture.path, png);
+    const bool saved = screenshots_encode_png(picture.rgba, picture.width, picture.height, &png) &&
+                       filesystem_write_file(picture.path, png);
     if (saved)
         std::fprintf(stderr, "screenshot: saved %s\n", picture.path.c_str());
     else
@@ -236,21 +226,32 @@ void screenshots_request() {
     g.requested = true;
 }
 
-void screenshots_frame(int width, int height, const Viewport& picture) {
-    if (g.requested && g.shadow && screenshots_folder().empty()) {
-        g.requested = false;
+void screenshots_capture(int width, int height, const Viewport& picture) {
+    if (!g.requested || !g.shadow) return;
+    g.requested = false;
+    if (screenshots_folder().empty()) {
         std::fprintf(stderr, "ERROR: screenshot: there is no save folder.\n");
-        show_notice(false);
+        std::lock_guard<std::mutex> hold(g.lock);
+        g.finished.push_back(false);
+        return;
     }
-    if (g.requested && g.shadow) {
-        g.requested = false;
-        auto shot = std::make_shared<Picture>(capture(width, height, picture));
-        shot->path = new_path();
-        if (!g.writers.start([shot] { write_picture(*shot); })) {
-            std::lock_guard<std::mutex> hold(g.lock);
-            g.being_written.erase(shot->path);
-        }
+    auto shot = std::make_shared<Picture>(capture(width, height, picture));
+    shot->path = new_path();
+    if (!g.writers.start([shot] { write_picture(*shot); })) {
+        std::lock_guard<std::mutex> hold(g.lock);
+        g.being_written.erase(shot->path);
     }
+}
+
+void screenshots_capture_frame() {
+    Display* d = display_get();
+    if (!g.requested || !d || !d->window) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(d->window, &w, &h);
+    screenshots_capture(w, h, d->viewport);
+}
+
+void screenshots_draw_notice() {
     std::vector<bool> finished;
     {
         std::lock_guard<std::mutex> hold(g.lock);
@@ -258,6 +259,17 @@ void screenshots_frame(int width, int height, const Viewport& picture) {
     }
     if (!finished.empty() && g.shadow) show_notice(finished.back());
     draw_notice();
+}
+
+bool screenshots_encode_png(const std::vector<uint8_t>& rgba, int width, int height, std::string* png) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width,
+                                                              height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_RWops* rw = string_writer(png);
+    const bool ok = rw && IMG_SavePNG_RW(surface, rw, 1) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
 }
 
 std::string screenshots_folder() {

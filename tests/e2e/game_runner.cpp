@@ -97,8 +97,8 @@ GameRun run_game(const RunOptions& options) {
     const std::string game = GLIMMER_GAME_PATH;
     std::string inner = options.window_manager ? "openbox & sleep 0.5; exec " + game : "exec " + game;
     std::string command = "HOME='" + run.folder + "/home' XDG_DATA_HOME='" + run.folder +
-                          "/home/data' GLIMMER_AUTOPILOT='" + run.folder +
-                          "/pilot' timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + inner + " " +
+                          "/home/data' GLIMMER_AUTOPILOT='" + run.folder + "/pilot' " + options.environment +
+                          " timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + inner + " " +
                           options.arguments + "' > '" + run.folder + "/log' 2>&1";
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

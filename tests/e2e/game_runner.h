@@ -27,6 +27,8 @@ struct RunOptions {
     // With a window manager (openbox), full-screen switches really resize.
     bool window_manager = false;
     std::string arguments;
+    // More environment for the game, as "NAME=value NAME=value" (e.g. "GLIMMER_AUTHOR=1").
+    std::string environment;
     // Files of the save folder before the run: name → bytes. The default is
     // the profile "bob" (a new game) named by "current", in a window.
     std::map<std::string, std::string> save_files = {

@@ -26,10 +26,11 @@ protected:
             found.insert(entry.path());
         return found;
     }
-    // One frame's end: the capture and the notice.
+    // One frame's part: the capture after the Scene, then the notice.
     void end_frame(int w = 64, int h = 48, Viewport picture = {0, 0, 64, 48}) {
         gl_backend_clear_recorded();
-        screenshots_frame(w, h, picture);
+        screenshots_capture(w, h, picture);
+        screenshots_draw_notice();
     }
 };
 } // namespace
