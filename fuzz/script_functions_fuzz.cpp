@@ -1,0 +1,378 @@
+// The text a script hands the engine: the whole game is set up once on the
+// headless backend over the demo tree (the folder the target starts in must
+// hold share/frostwick/), with a save folder of its own and the small location
+// "fuzz/room" as the game's current location. Each input is a list of calls of
+// the registered engine functions, every argument nil, a word of the game
+// (object, item, variable, tag, handler, location, picture, folder), raw
+// bytes, an integer, any float (NaN, infinities, huge values) or a boolean.
+// The calls run on the main thread as a script's would; then the game runs
+// frames (with the clock moved on, so fades and notices end at once) until
+// every handler, effect, notice and location change is over. Each input
+// starts from the same state: the room loaded afresh and a new game.
+//
+// The harness keeps away from what is documented as slow or fatal: wait
+// sleeps a millisecond at most (NaN, zero and negative times are passed on),
+// congratulations is shown at once (its 3 s wait takes no argument), only the
+// first dialog and help of an input run (each pauses 250 ms), and a portrait
+// or instruction picture that is not in the data tree is not asked for (a
+// missing picture ends the game, which the location target covers).
+#include "fuzz_support.h"
+
+#include "core/fatal.h"
+#include "game/dialogs.h"
+#include "game/game.h"
+#include "game/gameplay.h"
+#include "game/hidden_objects.h"
+#include "game/hints.h"
+#include "game/preloader.h"
+#include "media/media.h"
+#include "render/gl_backend.h"
+#include "render/scene.h"
+#include "render/textures.h"
+#include "save/profiles.h"
+#include "world/diary.h"
+#include "world/inventory.h"
+#include "world/location.h"
+#include "world/script.h"
+#include "world/script_api.h"
+#include "world/variables.h"
+
+#include <SDL.h>
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr size_t MOST_CALLS = 24; // calls per input
+constexpr size_t MOST_ARGS = 12;  // arguments per call (instructions_load takes 2 + 5 n)
+constexpr size_t MOST_BYTES = 64; // bytes of a raw string argument
+constexpr double LONGEST_WAIT = 0.001;
+constexpr int SETTLE_FRAMES = 6;        // frames every input runs: a fade, a load, a fade back
+constexpr int MOST_FRAMES = 60;         // frames an input may take to settle
+constexpr uint32_t FRAME_STEP_MS = 400; // game time per settling frame: longer than a fade
+
+const char* const ROOM = "fuzz/room";
+const char* const ROOM_FILE = "STATIC lamp BEGIN POSITION 300 300 SIZE 100 100 Z 2 TEXTURE fuzz/p.png "
+                              "CURSOR HAND ON_CLICK use_lamp INSPECT fuzz/q.png END\n"
+                              "FRAMESEQ glow BEGIN TEXTURE fuzz/p.png TEXTURE fuzz/q.png INTERVAL 0.05 "
+                              "CYCLES 1 END\n"
+                              "STATIC door BEGIN POSITION 600 300 SIZE 80 160 Z 1 TEXTURE fuzz/q.png "
+                              "ANIMATION SINEALPHA 0.5 1 2 FRAMESEQ glow END\n"
+                              "PORTAL exit BEGIN POSITION 900 400 SIZE 50 50 DESTINATION fuzz/other "
+                              "DIRECTION RIGHT END\n"
+                              "ITEM coin BEGIN POSITION 100 600 SIZE 32 32 TEXTURE fuzz/p.png "
+                              "DESCRIPTION fuzz/q.png END\n"
+                              "PARTICLES snow BEGIN POSITION 512 700 SIZE 1024 10 TEXTURE fuzz/p.png "
+                              "EMISSION_INTERVAL 0.2 0.3 PARTICLES_LIFETIME 1 2 END\n";
+const char* const ROOM_SCRIPT = "function location_init() set_mode(1) end\n"
+                                "function use_lamp() end\nfunction h() end\nfunction on_load() end\n"
+                                "function on_complete() end\nfunction on_spark() end\nfunction hint() end\n"
+                                "function skip() end\nfunction on_help() end\n";
+
+// Words of the game: every kind of name a script passes.
+const char* const WORDS[] = {"",
+                             "#",
+                             "lamp",
+                             "door",
+                             "exit",
+                             "coin",
+                             "snow",
+                             "glow",
+                             "fuzz/room",
+                             "fuzz/other",
+                             "brass_key",
+                             "lantern",
+                             "map_piece",
+                             "intro_seen",
+                             "ho_bedroom_found",
+                             "lantern_oil",
+                             "#TEXT_PLAY",
+                             "#ITEM_LANTERN",
+                             "#DIARY_TASK_LAMP",
+                             "h",
+                             "use_lamp",
+                             "on_load",
+                             "fuzz/p.png",
+                             "fuzz",
+                             "gui",
+                             "inventory",
+                             "effects/magic.ogg",
+                             "effects/none.ogg",
+                             "videos/none.ogv",
+                             "fuzz/q.png",
+                             "plain text",
+                             "a\nb",
+                             "../..",
+                             "/",
+                             "%s%n",
+                             "=  tick"};
+
+enum ArgKind : uint8_t { ARG_NIL, ARG_WORD, ARG_BYTES, ARG_INTEGER, ARG_NUMBER, ARG_BOOLEAN, ARG_KINDS };
+
+struct Arg {
+    ArgKind kind = ARG_NIL;
+    std::string text;  // ARG_WORD, ARG_BYTES
+    double number = 0; // ARG_INTEGER, ARG_NUMBER
+    bool boolean = false;
+};
+
+struct Call {
+    std::string function;
+    std::vector<Arg> args;
+};
+
+struct Harness {
+    std::vector<std::string> functions; // the registry, in registration order
+} h;
+
+// Reads the input front to back; zeros once it is used up.
+class Bytes {
+public:
+    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool empty() const { return at_ >= size_; }
+    uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    std::string text(size_t n) {
+        n = std::min(n, size_ - std::min(at_, size_));
+        std::string out(reinterpret_cast<const char*>(data_ + at_), n);
+        at_ += n;
+        return out;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_, at_ = 0;
+};
+
+Arg read_arg(Bytes& in) {
+    Arg arg;
+    arg.kind = static_cast<ArgKind>(in.byte() % ARG_KINDS);
+    switch (arg.kind) {
+    case ARG_WORD: arg.text = WORDS[in.byte() % std::size(WORDS)]; break;
+    case ARG_BYTES: arg.text = in.text(in.byte() % (MOST_BYTES + 1)); break;
+    case ARG_INTEGER: arg.number = static_cast<int8_t>(in.byte()); break;
+    case ARG_NUMBER: {
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits |= static_cast<uint32_t>(in.byte()) << (8 * i);
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        arg.number = f;
+        break;
+    }
+    case ARG_BOOLEAN: arg.boolean = in.byte() & 1; break;
+    default: break;
+    }
+    return arg;
+}
+
+std::vector<Call> read_calls(const uint8_t* data, size_t size) {
+    Bytes in(data, size);
+    std::vector<Call> calls;
+    while (!in.empty() && calls.size() < MOST_CALLS) {
+        Call call;
+        call.function = h.functions[in.byte() % h.functions.size()];
+        const size_t count = in.byte() % (MOST_ARGS + 1);
+        for (size_t i = 0; i < count; ++i)
+            call.args.push_back(read_arg(in));
+        calls.push_back(std::move(call));
+    }
+    return calls;
+}
+
+// What Lua would make of an argument where a string is read (numbers become text).
+std::string as_text(const std::vector<Arg>& args, size_t i) {
+    if (i >= args.size()) return {};
+    const Arg& a = args[i];
+    if (a.kind == ARG_WORD || a.kind == ARG_BYTES) return a.text;
+    if (a.kind == ARG_INTEGER || a.kind == ARG_NUMBER) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.14g", a.number);
+        return text;
+    }
+    return {};
+}
+
+bool picture_exists(const std::string& path) {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    return std::strlen(path.c_str()) == path.size() && textures_decode(path, rgba, width, height);
+}
+
+// Applies the harness's limits; false drops the call.
+bool tame(Call& call, int& slow_calls) {
+    const std::string& f = call.function;
+    if (f == "wait" && !call.args.empty()) {
+        Arg& a = call.args[0];
+        double seconds = a.number;
+        if (a.kind == ARG_WORD || a.kind == ARG_BYTES) seconds = std::strtod(a.text.c_str(), nullptr);
+        if (a.kind != ARG_NIL && a.kind != ARG_BOOLEAN && seconds > LONGEST_WAIT) {
+            a.kind = ARG_NUMBER;
+            a.number = LONGEST_WAIT;
+        }
+    }
+    if (f == "dialog" || f == "show_help") {
+        if (slow_calls++ > 0) return false;
+    }
+    if (f == "dialog") {
+        const std::string character = as_text(call.args, 0);
+        if (!character.empty() && !picture_exists("share/frostwick/characters/" + character + ".png"))
+            return false;
+    }
+    if (f == "instructions_load") {
+        const std::string picture = as_text(call.args, 0);
+        if (!picture.empty() && !picture_exists("share/frostwick/" + picture)) return false;
+    }
+    return true;
+}
+
+void push(lua_State* L, const Arg& a) {
+    switch (a.kind) {
+    case ARG_WORD:
+    case ARG_BYTES: lua_pushlstring(L, a.text.data(), a.text.size()); break;
+    case ARG_INTEGER:
+    case ARG_NUMBER: lua_pushnumber(L, a.number); break;
+    case ARG_BOOLEAN: lua_pushboolean(L, a.boolean ? 1 : 0); break;
+    default: lua_pushnil(L); break;
+    }
+}
+
+// GLIMMER_FUZZ_TRACE=1 prints every call before it runs (replaying a finding).
+void trace(const Call& call) {
+    static const bool on = std::getenv("GLIMMER_FUZZ_TRACE") != nullptr;
+    if (!on) return;
+    std::fprintf(stderr, "call %s(", call.function.c_str());
+    for (const Arg& a : call.args) {
+        if (a.kind == ARG_WORD || a.kind == ARG_BYTES)
+            std::fprintf(stderr, "\"%s\", ", printed(a.text).c_str());
+        else if (a.kind == ARG_INTEGER || a.kind == ARG_NUMBER)
+            std::fprintf(stderr, "%g, ", a.number);
+        else
+            std::fprintf(stderr, "%s, ", a.kind == ARG_NIL ? "nil" : a.boolean ? "true" : "false");
+    }
+    std::fprintf(stderr, ")\n");
+}
+
+void run_calls(const std::vector<Call>& calls) {
+    script_with_state([&](lua_State* L) {
+        for (const Call& call : calls) {
+            trace(call);
+            if (call.function == "congratulations") {
+                // The 3 s wait comes first and takes no argument; what follows is this.
+                const std::string item = as_text(call.args, 0), next = as_text(call.args, 1);
+                script_leave_interpreter();
+                congratulations_show(item, next);
+                script_enter_interpreter();
+                continue;
+            }
+            lua_getglobal(L, call.function.c_str());
+            for (const Arg& a : call.args)
+                push(L, a);
+            // A Lua error (a string where a table is read, say) is the script's own.
+            lua_pcall(L, static_cast<int>(call.args.size()), 0, 0);
+            lua_settop(L, 0);
+        }
+    });
+}
+
+// Frames with the clock moved on, until nothing the calls started is left.
+void settle() {
+    media_stop_video();
+    for (int frame = 0; frame < MOST_FRAMES; ++frame) {
+        scene_get()->last_ticks = SDL_GetTicks() - FRAME_STEP_MS;
+        game_frame();
+        gl_backend_clear_recorded(); // the headless backend keeps every item drawn
+        hints_clock_advance(static_cast<int64_t>(FRAME_STEP_MS) * 1000);
+        const bool quiet = script_handlers_running() == 0 && ho_effect_threads_running() == 0 &&
+                           !preloader_running() && !hints_idea_shown() && !hints_task_shown() &&
+                           !hints_glow_busy() && game_get_state() != STATE_LOADING;
+        if (frame + 1 >= SETTLE_FRAMES && quiet) return;
+    }
+}
+
+// The same start for every input: a new game in the room, loaded afresh.
+void start_over() {
+    if (game_get_state() != STATE_GAMEPLAY) game_set_state(STATE_GAMEPLAY);
+    gameplay_set_state(GP_PLAY);
+    gameplay_close_overlay();
+    variables_reset();
+    inventory_reset_counts();
+    inventory_hold("");
+    diary_reset();
+    drag_end();
+    gameplay_go_to(ROOM);
+    settle();
+}
+
+[[noreturn]] void undocumented_exit(int status) {
+    fuzz_fail("an exit the harness does not expect", "status " + std::to_string(status));
+}
+
+void make_data_tree(const fs::path& demo) {
+    // The demo's folders, except those the room adds files to.
+    for (const auto& entry : fs::directory_iterator(demo)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "characters" || name == "fuzz") continue;
+        fs::create_directory_symlink(entry.path(), fs::path("share/frostwick") / name);
+    }
+    fs::create_directories("share/frostwick/characters");
+    if (fs::is_directory(demo / "characters"))
+        for (const auto& entry : fs::directory_iterator(demo / "characters"))
+            fs::create_symlink(entry.path(),
+                               fs::path("share/frostwick/characters") / entry.path().filename());
+    fuzz_write_picture("share/frostwick/characters/fuzz.png");
+    fuzz_write_picture("share/frostwick/fuzz/p.png");
+    fuzz_write_picture("share/frostwick/fuzz/q.png");
+    fuzz_write(std::string("share/frostwick/") + ROOM, ROOM_FILE);
+    fuzz_write(std::string("share/frostwick/") + ROOM + ".lua", ROOM_SCRIPT);
+    fuzz_write("share/frostwick/fuzz/other", "STATIC a BEGIN TEXTURE fuzz/p.png END\n");
+    fuzz_write("share/frostwick/fuzz/other.lua", "function location_init() end\n");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const fs::path demo = fs::absolute("share/frostwick");
+    if (!fs::is_directory(demo / "gui")) {
+        std::fprintf(stderr, "script_functions_fuzz: run it from a folder that holds the demo's share/\n");
+        std::exit(1);
+    }
+    const fs::path folder = fuzz_setup("script_functions");
+    fatal_set_handler(undocumented_exit);
+    make_data_tree(demo);
+    // A saved new game named "fuzz" is the current profile; a new game begins in the room.
+    const fs::path saves = folder / "home/data/Korvo/Mistlebrook";
+    fuzz_write(saves / "current", "fuzz");
+    fuzz_write(saves / "fuzz.jsk", "0");
+    profiles_set_start_location(ROOM);
+    hints_use_manual_clock(true);
+    MediaOptions options;
+    options.audio_sink = "fakesink";
+    media_init_with(0, nullptr, options);
+    game_setup();
+    // The game's threads must end before the program's statics go.
+    std::atexit([] {
+        game_shutdown();
+        media_shutdown();
+    });
+    h.functions = script_api_names();
+    game_set_state(STATE_MENU);
+    game_choose_difficulty(1);
+    settle();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<Call> calls = read_calls(data, size);
+    int slow_calls = 0;
+    std::erase_if(calls, [&](Call& call) { return !tame(call, slow_calls); });
+    start_over();
+    run_calls(calls);
+    settle();
+    return 0;
+}
