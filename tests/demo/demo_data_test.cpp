@@ -7,9 +7,11 @@
 
 #include "core/fatal.h"
 #include "render/gl_backend.h"
+#include "render/scene.h"
 #include "render/text.h"
 #include "render/textures.h"
 #include "world/diary.h"
+#include "world/location.h"
 #include "world/tags.h"
 
 #include <SDL.h>
@@ -25,7 +27,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -270,7 +274,7 @@ TEST(DemoTextData, TheDiaryLoadsWithEveryTagAndPictureAndFitsItsPages) {
     });
     EXPECT_GE(diary_count(), 20);
     EXPECT_GE(pictures, 1);
-    EXPECT_EQ(ids.size(), 20u);
+    EXPECT_EQ(ids.size(), 22u);
     diary_release();
     tags_cleanup();
     text_close_fonts();
@@ -382,6 +386,17 @@ TEST_F(DemoMedia, IntroIsTheoraAt1024x768WithVorbisForSevenSeconds) {
     EXPECT_NEAR(st.seconds, 7.0, 0.25);
 }
 
+TEST_F(DemoMedia, ClosingFilmIsTheoraWithSoundForAboutSevenSeconds) {
+    Streams st = discover("videos/lanterns.ogg");
+    ASSERT_EQ(st.video_caps.size(), 1u);
+    EXPECT_NE(st.video_caps[0].find("video/x-theora"), std::string::npos) << st.video_caps[0];
+    EXPECT_EQ(st.width, 1024);
+    EXPECT_EQ(st.height, 768);
+    ASSERT_EQ(st.audio_caps.size(), 1u);
+    EXPECT_GE(st.seconds, 6.0);
+    EXPECT_LE(st.seconds, 8.0);
+}
+
 TEST_F(DemoMedia, EffectsShareOneLoudness) {
     double lo = 1e9, hi = -1e9;
     std::string quietest, loudest;
@@ -456,4 +471,157 @@ TEST(DemoOgg, StreamsHaveFixedSerialsAndValidPages) {
         if (f.rfind("videos/", 0) == 0) expected.insert(0x476c6d02u);
         EXPECT_EQ(serials, expected);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The story's locations and scripts, read as the engine reads them.
+
+namespace {
+
+std::string read_text(const fs::path& p) {
+    std::vector<unsigned char> bytes = read_all(p);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Every location of the demo: its name (as scripts and portals give it) and its script's text.
+std::map<std::string, std::string> story_locations() {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(ROOT / "locations")) {
+        if (!e.is_regular_file() || e.path().has_extension()) continue;
+        fs::path script = e.path();
+        script += ".lua";
+        out[fs::relative(e.path(), ROOT).string()] = fs::exists(script) ? read_text(script) : "";
+    }
+    return out;
+}
+
+std::set<std::string> matches_of(const std::string& text, const std::regex& re, int group = 0) {
+    std::set<std::string> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it)
+        out.insert((*it)[group].str());
+    return out;
+}
+
+// The panel mode a script chooses first (-1 when it chooses none).
+int first_mode(const std::string& script) {
+    std::smatch m;
+    static const std::regex set_mode(R"(set_mode\((\d)\))");
+    return std::regex_search(script, m, set_mode) ? std::stoi(m[1].str()) : -1;
+}
+
+struct Rect {
+    std::string name;
+    int kind;
+    float x, y, w, h;
+};
+
+// Loads a location with the engine's loader (no window, no script run) and lists its interactive objects.
+std::vector<Rect> interactive_objects(const std::string& name, bool overlay, bool* complete) {
+    TextureCache* cache = textures_new();
+    Scene* scene = scene_new(cache, 0);
+    auto location = location_new(scene, cache);
+    location_load(location.get(), name, false, overlay);
+    *complete = location_name(location.get()) == name;
+    std::vector<Rect> out;
+    for (const auto& o : location->objects)
+        if (o->interactive && o->kind != OBJECT_PARTICLES && o->kind != OBJECT_FRAMESEQ)
+            out.push_back({o->name, o->kind, o->x, o->y, o->width, o->height});
+    location_clear(location.get());
+    location_free(std::move(location));
+    scene_free(scene);
+    textures_free(cache);
+    return out;
+}
+
+} // namespace
+
+TEST(DemoStory, ObjectsAreBigEnoughAndClearOfThePanel) {
+    // A player (and the autopilot) must be able to hit every hot spot, and nothing to click may hide
+    // under the panel: the bottom strip in every mode, the list in the hidden-object mode, the minigame's
+    // strip at the top in mode 3.
+    gl_backend_set_headless(true);
+    textures_set_missing_handler(
+        [](const std::string& path) { throw std::runtime_error(path + " not found"); });
+    const auto locations = story_locations();
+    std::set<std::string> overlays;
+    static const std::regex sub_call(R"(sub\("([^"]+)\"\))");
+    for (const auto& [name, script] : locations)
+        for (const std::string& o : matches_of(script, sub_call, 1))
+            overlays.insert(o);
+    ASSERT_FALSE(overlays.empty());
+    size_t checked = 0;
+    for (const auto& [name, script] : locations) {
+        SCOPED_TRACE(name);
+        const int mode = first_mode(script);
+        bool complete = false;
+        const std::vector<Rect> objects = interactive_objects(name, overlays.count(name) > 0, &complete);
+        EXPECT_TRUE(complete) << "the load stopped";
+        if (mode == 0) continue; // the menu's street only changes the cursor under the menu
+        const float least = mode == 2 ? 40 : 60, floor = mode == 2 ? 180 : 128,
+                    ceiling = mode == 3 ? 604 : 768;
+        checked += objects.size();
+        for (const Rect& r : objects) {
+            SCOPED_TRACE(r.name);
+            EXPECT_GE(std::min(r.w, r.h), least);
+            EXPECT_GE(r.y - r.h / 2, floor) << "under the panel";
+            EXPECT_LE(r.y + r.h / 2, ceiling) << "under the minigame's strip";
+            EXPECT_GE(r.x - r.w / 2, 0);
+            EXPECT_LE(r.x + r.w / 2, 1024);
+            if (overlays.count(name) && r.kind != OBJECT_PORTAL) {
+                EXPECT_TRUE(r.x > 212 && r.x < 812 && r.y > 159 && r.y < 609)
+                    << "outside the close-up's window";
+            }
+        }
+    }
+}
+
+TEST(DemoStory, EveryTagSoundVideoAndPictureAScriptNamesExists) {
+    const std::string tag_text = read_text(ROOT / "common/tags.txt");
+    const std::set<std::string> tags = matches_of(tag_text, std::regex(R"((?:^|\n)(#[A-Za-z0-9_]+))"), 1);
+    static const std::regex tag(R"("(#[A-Z][A-Z0-9_]*)\")");
+    static const std::regex media(R"("((?:effects|videos)/[^"]+\.ogg)\")");
+    static const std::regex picture(R"("([^"]+\.png)\")");
+    static const std::regex folder(R"(preloader_add\("([^"]+)\"\))");
+    int tags_used = 0, media_used = 0;
+    for (const auto& [name, script] : story_locations()) {
+        SCOPED_TRACE(name);
+        for (const std::string& t : matches_of(script, tag, 1)) {
+            ++tags_used;
+            EXPECT_TRUE(tags.count(t)) << t << " has no text in common/tags.txt";
+        }
+        for (const std::string& m : matches_of(script, media, 1)) {
+            ++media_used;
+            EXPECT_TRUE(fs::exists(ROOT / m)) << m;
+        }
+        for (const std::string& p : matches_of(script, picture, 1))
+            EXPECT_TRUE(fs::exists(ROOT / p)) << p;
+        for (const std::string& f : matches_of(script, folder, 1))
+            EXPECT_TRUE(fs::is_directory(ROOT / f)) << f;
+    }
+    EXPECT_GT(tags_used, 30);
+    EXPECT_GT(media_used, 5);
+    // The engine's own names are passed without a tag sign to dialog(): a portrait for each character.
+    static const std::regex character(R"(dialog\("([a-z_]+)\")");
+    for (const auto& [name, script] : story_locations())
+        for (const std::string& c : matches_of(script, character, 1))
+            EXPECT_TRUE(fs::exists(ROOT / "characters" / (c + ".png"))) << name << ": " << c;
+}
+
+TEST(DemoStory, TheHiddenObjectSceneFitsTheListAndTheFoundBits) {
+    // Sixteen names fit the list and the 64 found bits, four instances each; the scene has at least ten
+    // names, some with several instances, and its found-bits variable starts with every bit set.
+    const std::string script = read_text(ROOT / "locations/02_bedroom_search/bedroom_search.lua");
+    static const std::regex entry(R"(key = "(#HO_[A-Z_]+)\"(?:, count = (\d))?)");
+    std::map<std::string, int> counts;
+    for (std::sregex_iterator it(script.begin(), script.end(), entry), end; it != end; ++it)
+        counts[(*it)[1].str()] = (*it)[2].matched ? std::stoi((*it)[2].str()) : 1;
+    EXPECT_GE(counts.size(), 10u);
+    EXPECT_LE(counts.size(), 16u);
+    int several = 0;
+    for (const auto& [key, count] : counts) {
+        EXPECT_TRUE(count >= 1 && count <= 4) << key;
+        several += count > 1;
+    }
+    EXPECT_GE(several, 2);
+    EXPECT_NE(read_text(ROOT / "common/variables").find("INTEGER ho_bedroom_found = -1"), std::string::npos);
 }

@@ -4,3 +4,11 @@
 function location_init()
     set_mode(0)
 end
+
+-- The game state turns to play a moment before the first location is loaded over this one: its hint
+-- and spark calls find these and do nothing.
+function on_spark()
+end
+
+function hint()
+end
