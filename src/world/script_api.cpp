@@ -311,7 +311,8 @@ int l_rotate(lua_State* L) {
 
 int l_blending(lua_State* L) {
     ScriptName name = script_arg_name(L, 1);
-    const int mode = static_cast<int>(lua_tonumber(L, 2));
+    // Read as every integer argument: a number beyond int never converts out of range.
+    const int mode = script_arg_int(L, 2);
     return engine_call(L, [&] {
         with_object(name, [&](LocationObject& o) {
             if (o.kind == OBJECT_STATIC || o.kind == OBJECT_ITEM || o.kind == OBJECT_FRAMESEQ)

@@ -335,6 +335,14 @@ TEST_F(Script, ObjectFunctionsChangeTheirKindsOnly) {
     EXPECT_EQ(in_main("p")->system->emitting, 0);
 }
 
+// Found by the script-functions fuzzer: blending converted its number to int out of range.
+TEST_F(Script, BlendingTakesNumbersBeyondIntLikeEveryIntegerArgument) {
+    load("rooms/a", "STATIC s BEGIN END\n", "");
+    EXPECT_TRUE(lua("blending('s', 3.38915e12) blending('s', 0/0) blending('s', -1/0)"));
+    EXPECT_TRUE(lua("blending('s', 1)"));
+    EXPECT_EQ(in_main("s")->quad->blend, 1);
+}
+
 TEST_F(Script, DisappearAndHideHidesAgainAfterALaterAnimation) {
     load("rooms/a", "STATIC a BEGIN POSITION 10 10 SIZE 10 10 TEXTURE p.png CURSOR HAND END\n", "");
     auto draw_until = [&](auto done) {
