@@ -2275,7 +2275,8 @@ void prop_hanging_lantern(Canvas& cv) {
     set_rgb(cr, rgb_mix(pal::night, pal::teal, 0.4));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    paint_lantern(cv, 55, 122, 110, 1.0);
+    // No halo here: it would end at the picture's edges; the location lays an additive glow behind it.
+    paint_lantern(cv, 55, 122, 110, 0.0);
 }
 
 void prop_lamp_glow(Canvas& cv) {

@@ -36,10 +36,10 @@ function location_init()
         diary_show(2)
         instructions_load("locations/01_girls_bedroom/instructions.png", 5,
             512, 692, 1, 30, "#INSTRUCTIONS_TITLE",
-            300, 458, 1, 18, "#INSTRUCTIONS_LOOK",
-            724, 458, 1, 18, "#INSTRUCTIONS_USE",
-            300, 240, 1, 18, "#INSTRUCTIONS_DIARY",
-            724, 240, 1, 18, "#INSTRUCTIONS_HINT")
+            300, 452, 1, 18, "#INSTRUCTIONS_LOOK",
+            724, 452, 1, 18, "#INSTRUCTIONS_USE",
+            300, 236, 1, 18, "#INSTRUCTIONS_DIARY",
+            724, 236, 1, 18, "#INSTRUCTIONS_HINT")
         instructions_show()
         task("#TASK_LAMP")
     end
