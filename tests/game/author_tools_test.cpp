@@ -31,9 +31,9 @@ namespace fs = std::filesystem;
 const char* LAB = "locations/lab/lab";
 const char* CLOSE_UP = "locations/lab/drawer";
 
-// The demo's data tree with a "locations/lab" folder of the test's own: a
-// folder of links to the build's share/frostwick/ entries, made the working
-// directory before the game starts.
+// The demo's data tree with a "locations/lab" folder, variables and an item
+// of the test's own: a folder of links to the build's share/frostwick/
+// entries, made the working directory before the game starts.
 class AuthorTools : public GameFixture {
 protected:
     virtual bool author_mode() const { return true; }
@@ -43,11 +43,24 @@ protected:
         old_dir = fs::current_path();
         tree = fs::temp_directory_path() /
                ("glimmer-author-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(tree / "share/frostwick/locations");
-        for (const fs::directory_entry& entry : fs::directory_iterator(old_dir / "share/frostwick"))
-            if (entry.path().filename() != "locations")
-                fs::create_directory_symlink(entry.path(),
-                                             tree / "share/frostwick" / entry.path().filename());
+        const fs::path demo = old_dir / "share/frostwick", own = tree / "share/frostwick";
+        fs::create_directories(own / "locations");
+        for (const char* folder : {"common", "inventory"}) {
+            fs::create_directories(own / folder);
+            for (const fs::directory_entry& entry : fs::directory_iterator(demo / folder))
+                fs::create_symlink(entry.path(), own / folder / entry.path().filename());
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(demo)) {
+            const fs::path name = entry.path().filename();
+            if (name != "locations" && name != "common" && name != "inventory")
+                fs::create_directory_symlink(entry.path(), own / name);
+        }
+        fs::remove(own / "common/variables");
+        fs::remove(own / "common/inventory");
+        data("common/variables", "BOOLEAN letter_read = false\nINTEGER visits = 0\nINTEGER gems = 0\n"
+                                 "INTEGER order = 0\n");
+        data("common/inventory", "lab_key #ITEM_LAB_KEY 1\n");
+        picture("inventory/lab_key.png", 4, 4);
         fs::current_path(tree);
         if (author_mode())
             setenv("GLIMMER_AUTHOR", "1", 1);
@@ -93,18 +106,17 @@ protected:
              "ITEM key BEGIN Z 3 POSITION 500 100 SIZE 32 32 TEXTURE locations/lab/shared.png END\n"
              "PARTICLES dust BEGIN Z 4 POSITION 600 600 SIZE 50 50 TEXTURE locations/lab/shared.png\n"
              "  PARTICLES_LIFETIME 1 2 END\n");
-        data(std::string(LAB) + ".lua",
-             "function location_init()\n"
-             "  profile_set_integer('visits_to_garden', profile_get_integer('visits_to_garden') + 1)\n"
-             "  profile_set_integer('map_pieces_placed', 1)\n"
-             "end\n"
-             "function use_lamp() end\n");
+        data(std::string(LAB) + ".lua", "function location_init()\n"
+                                        "  profile_set_integer('visits', profile_get_integer('visits') + 1)\n"
+                                        "  profile_set_integer('order', 1)\n"
+                                        "end\n"
+                                        "function use_lamp() end\n");
         data(CLOSE_UP,
              "STATIC inside BEGIN Z 2 POSITION 300 225 SIZE 100 100 TEXTURE locations/lab/lamp.png\n"
              "  CURSOR HAND END\n");
         data(std::string(CLOSE_UP) + ".lua",
              "function location_init()\n"
-             "  profile_set_integer('map_pieces_placed', profile_get_integer('map_pieces_placed') * 10 + 2)\n"
+             "  profile_set_integer('order', profile_get_integer('order') * 10 + 2)\n"
              "end\n");
     }
 
@@ -130,9 +142,9 @@ protected:
 
 TEST_F(AuthorTools, F5KeepsVariablesAndItemsAndRunsTheNewFilesInitAgain) {
     play_lab();
-    EXPECT_EQ(variables_get_integer("visits_to_garden"), 1);
-    variables_set_integer("crystals_found", 5);
-    inventory_add("brass_key", 1);
+    EXPECT_EQ(variables_get_integer("visits"), 1);
+    variables_set_integer("gems", 5);
+    inventory_add("lab_key", 1);
     // Another screen shows the picture the door and the key use: it must survive.
     Quad* keeper = scene_add_quad(scene_get(), quad_new());
     Texture* shared = textures_get(textures_cache(), "share/frostwick/locations/lab/shared.png");
@@ -140,15 +152,15 @@ TEST_F(AuthorTools, F5KeepsVariablesAndItemsAndRunsTheNewFilesInitAgain) {
     // The author changes a picture and the script.
     picture("locations/lab/wall.png", 16, 2);
     data(std::string(LAB) + ".lua", "function location_init()\n"
-                                    "  profile_set_integer('visits_to_garden', 100)\n"
+                                    "  profile_set_integer('visits', 100)\n"
                                     "  profile_set_boolean('letter_read', true)\n"
                                     "end\n");
 
     on_key_down(SDLK_F5, 0);
-    EXPECT_EQ(variables_get_integer("visits_to_garden"), 100); // the new location_init ran
+    EXPECT_EQ(variables_get_integer("visits"), 100); // the new location_init ran
     EXPECT_EQ(variables_get_boolean("letter_read"), 1);
-    EXPECT_EQ(variables_get_integer("crystals_found"), 5); // the profile is kept
-    EXPECT_EQ(inventory_count("brass_key"), 1);
+    EXPECT_EQ(variables_get_integer("gems"), 5); // the profile is kept
+    EXPECT_EQ(inventory_count("lab_key"), 1);
     EXPECT_EQ(game_get_state(), STATE_GAMEPLAY);
     Quad* wall = quad_of(gameplay_main_location(), "wall");
     ASSERT_NE(wall, nullptr);
@@ -189,11 +201,11 @@ TEST_F(AuthorTools, F5ReloadsTheOpenCloseUpAfterTheMainLocationAndShowsIt) {
     play_lab();
     gameplay_open_overlay(CLOSE_UP);
     ASSERT_TRUE(gameplay_overlay_open());
-    EXPECT_EQ(variables_get_integer("map_pieces_placed"), 12); // main 1, then the close-up's init
+    EXPECT_EQ(variables_get_integer("order"), 12); // main 1, then the close-up's init
     picture("locations/lab/lamp.png", 6, 6);
 
     on_key_down(SDLK_F5, 0);
-    EXPECT_EQ(variables_get_integer("map_pieces_placed"), 12); // the same order again
+    EXPECT_EQ(variables_get_integer("order"), 12); // the same order again
     EXPECT_TRUE(gameplay_overlay_open());
     Quad* inside = quad_of(gameplay_overlay_location(), "inside");
     ASSERT_NE(inside, nullptr);
@@ -255,7 +267,7 @@ TEST_F(WithoutAuthorMode, F5AndF2AreKeysLikeAnyOther) {
     EXPECT_EQ(game_get_state(), STATE_MENU);
     EXPECT_FALSE(author_tools_outlines_shown());
     play_lab();
-    variables_set_integer("visits_to_garden", 7);
+    variables_set_integer("visits", 7);
     on_key_down(SDLK_F5, 0);
-    EXPECT_EQ(variables_get_integer("visits_to_garden"), 7); // no reload
+    EXPECT_EQ(variables_get_integer("visits"), 7); // no reload
 }

@@ -82,10 +82,19 @@ TEST_F(DisplayGl, AResizedWindowKeepsFourThirdsBetweenBarsThatTakeNoClicks) {
         const int top = c.h - c.shown.y - c.shown.height, bottom = c.h - c.shown.y - 1;
         EXPECT_EQ(red(frame, c.w, left, top), 255); // the picture's corners
         EXPECT_EQ(red(frame, c.w, right, bottom), 255);
-        if (left > 0) EXPECT_EQ(red(frame, c.w, left - 1, c.h / 2), 0); // the bars stay black
-        if (right < c.w - 1) EXPECT_EQ(red(frame, c.w, right + 1, c.h / 2), 0);
-        if (top > 0) EXPECT_EQ(red(frame, c.w, c.w / 2, top - 1), 0);
-        if (bottom < c.h - 1) EXPECT_EQ(red(frame, c.w, c.w / 2, bottom + 1), 0);
+        // The bars stay black.
+        if (left > 0) {
+            EXPECT_EQ(red(frame, c.w, left - 1, c.h / 2), 0);
+        }
+        if (right < c.w - 1) {
+            EXPECT_EQ(red(frame, c.w, right + 1, c.h / 2), 0);
+        }
+        if (top > 0) {
+            EXPECT_EQ(red(frame, c.w, c.w / 2, top - 1), 0);
+        }
+        if (bottom < c.h - 1) {
+            EXPECT_EQ(red(frame, c.w, c.w / 2, bottom + 1), 0);
+        }
 
         // The picture's corners are the virtual screen's corners, with either cursor.
         float x = -1, y = -1;
