@@ -54,9 +54,9 @@ constexpr size_t MOST_CALLS = 24; // calls per input
 constexpr size_t MOST_ARGS = 12;  // arguments per call (instructions_load takes 2 + 5 n)
 constexpr size_t MOST_BYTES = 64; // bytes of a raw string argument
 constexpr double LONGEST_WAIT = 0.001;
-constexpr int SETTLE_FRAMES = 6;        // frames every input runs: a fade, a load, a fade back
+constexpr int SETTLE_FRAMES = 3;        // frames every input runs: a fade, a load, a fade back
 constexpr int MOST_FRAMES = 60;         // frames an input may take to settle
-constexpr uint32_t FRAME_STEP_MS = 400; // game time per settling frame: longer than a fade
+constexpr uint32_t FRAME_STEP_MS = 900; // game time per settling frame: longer than either fade
 
 const char* const ROOM = "fuzz/room";
 const char* const ROOM_FILE = "STATIC lamp BEGIN POSITION 300 300 SIZE 100 100 Z 2 TEXTURE fuzz/p.png "
@@ -288,10 +288,12 @@ void settle() {
         scene_get()->last_ticks = SDL_GetTicks() - FRAME_STEP_MS;
         game_frame();
         gl_backend_clear_recorded(); // the headless backend keeps every item drawn
-        hints_clock_advance(static_cast<int64_t>(FRAME_STEP_MS) * 1000);
+        // The hints' clock moves only for notices on screen: charges stay where they are, which
+        // keeps inputs apart, and a step of the clock waits for the module's threads.
+        const bool notices = hints_idea_shown() || hints_task_shown() || hints_glow_busy();
+        if (notices) hints_clock_advance(static_cast<int64_t>(FRAME_STEP_MS) * 1000);
         const bool quiet = script_handlers_running() == 0 && ho_effect_threads_running() == 0 &&
-                           !preloader_running() && !hints_idea_shown() && !hints_task_shown() &&
-                           !hints_glow_busy() && game_get_state() != STATE_LOADING;
+                           !preloader_running() && !notices && game_get_state() != STATE_LOADING;
         if (frame + 1 >= SETTLE_FRAMES && quiet) return;
     }
 }
