@@ -9,7 +9,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <atomic>
@@ -92,7 +91,6 @@ bool folder_contains(const std::string& folder, const std::string& key) {
 TextureCache* textures_new() {
     if (!g.cache) {
         g.cache = std::make_unique<TextureCache>();
-        if (!TTF_WasInit()) TTF_Init();
         std::lock_guard<std::mutex> hold(g.uploads.lock);
         g.uploads.closing = false;
     }
@@ -103,13 +101,17 @@ TextureCache* textures_cache() {
     return g.cache.get();
 }
 
-void textures_free(TextureCache* cache) {
-    if (!cache || cache != g.cache.get()) return;
+void textures_stop_uploads() {
     {
         std::lock_guard<std::mutex> hold(g.uploads.lock);
         g.uploads.closing = true;
     }
     g.uploads.served.notify_all();
+}
+
+void textures_free(TextureCache* cache) {
+    if (!cache || cache != g.cache.get()) return;
+    textures_stop_uploads();
     {
         // Loaders waiting for an upload give up; none may still hold a texture of the table.
         std::unique_lock<std::mutex> hold(g.uploads.lock);
@@ -120,11 +122,6 @@ void textures_free(TextureCache* cache) {
         for (auto& [key, texture] : cache->textures)
             gl_backend_delete_texture(texture->gl_name);
         cache->textures.clear();
-    }
-    {
-        std::lock_guard<std::mutex> hold(cache->font_lock);
-        if (cache->font) TTF_CloseFont(cache->font);
-        cache->font = nullptr;
     }
     g.cache.reset();
 }
@@ -295,16 +292,4 @@ void textures_release_prefix_except(TextureCache* cache, const std::string& fold
             ++it;
         }
     }
-}
-
-void textures_set_font(const std::string& path, unsigned size) {
-    TextureCache* cache = g.cache.get();
-    if (!cache) return;
-    size %= 256;
-    std::lock_guard<std::mutex> hold(cache->font_lock);
-    if (path == cache->font_path && size == cache->font_size) return;
-    if (cache->font) TTF_CloseFont(cache->font);
-    cache->font = TTF_OpenFont(path.c_str(), static_cast<int>(size));
-    cache->font_path = path;
-    cache->font_size = size;
 }

@@ -18,8 +18,6 @@
 #include <unordered_set>
 #include <vector>
 
-typedef struct _TTF_Font TTF_Font;
-
 struct Texture {
     uint16_t width = 0;           // picture width in pixels
     uint16_t height = 0;          // picture height in pixels
@@ -32,13 +30,9 @@ struct Texture {
 struct TextureCache {
     std::mutex table_lock;                                              // guards textures
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures; // key → texture, exact case
-    std::mutex font_lock;     // held while the font is closed, reopened or rendered with
-    TTF_Font* font = nullptr; // the current font or none; guarded by font_lock
-    std::string font_path;    // path of the current font; guarded by font_lock
-    unsigned font_size = 0;   // its size in points (low 8 bits); guarded by font_lock
 };
 
-// Creates the cache on the first call and starts the TrueType library; later
+// Creates the cache on the first call; later
 // calls return the same cache. Main thread.
 TextureCache* textures_new();
 // The cache made by textures_new, or none.
@@ -46,6 +40,10 @@ TextureCache* textures_cache();
 // Frees every texture, the font and the cache. Threaded loads still waiting
 // for their upload give up and return none. Main thread, at exit.
 void textures_free(TextureCache* cache);
+// Loads waiting for the main thread's upload give up at once (they return
+// none) and no new one waits: the main loop has ended. Shutdown calls it
+// before joining the threads that may be loading. Any thread.
+void textures_stop_uploads();
 
 // textures_get_ex with the threaded flag 0.
 Texture* textures_get(TextureCache* cache, const std::string& path);
@@ -96,6 +94,3 @@ void textures_release_prefix(TextureCache* cache, const std::string& folder);
 // stay cached with their GL data. Main thread.
 void textures_release_prefix_except(TextureCache* cache, const std::string& folder,
                                     const std::unordered_set<const Texture*>& keep);
-
-// Selects the current font; the same path and size keep the open font. Any thread.
-void textures_set_font(const std::string& path, unsigned size);

@@ -172,19 +172,3 @@ TEST(TextureCacheDeath, AMissingPictureEndsTheProgram) {
     EXPECT_EXIT(textures_get(cache, ""), ::testing::ExitedWithCode(255), "^ERROR:  not found.\n$");
     textures_free(cache);
 }
-
-TEST(TextureFont, SameFontPathAndSizeKeepTheOpenFont) {
-    TextureCache* cache = textures_new();
-    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    textures_set_font(font, 20);
-    ASSERT_NE(cache->font, nullptr);
-    auto* first = cache->font;
-    textures_set_font(font, 20);
-    EXPECT_EQ(cache->font, first);
-    textures_set_font(font, 276); // sizes are taken modulo 256
-    EXPECT_EQ(cache->font_size, 20u);
-    EXPECT_EQ(cache->font, first);
-    textures_set_font("/nowhere/font.ttf", 20);
-    EXPECT_EQ(cache->font, nullptr);
-    textures_free(cache);
-}
