@@ -111,8 +111,18 @@ std::vector<HitArea> interactive_objects(Location* location) {
     return areas;
 }
 
-// The name in the top left corner inside the outline: a black shadow, then the colour.
-void draw_label(const HitArea& a, const float rgb[3]) {
+// A name's place on screen, so that names of objects with the same corner
+// are written one below the other instead of over each other.
+struct LabelBox {
+    float left, bottom, right, top;
+    bool overlaps(const LabelBox& o) const {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+};
+
+// The name in the top left corner inside the outline (or below names already
+// there): a black shadow, then the colour.
+void draw_label(const HitArea& a, const float rgb[3], std::vector<LabelBox>* placed) {
     TextFont font;
     font.size = LABEL_POINTS;
     Texture* text = textures_gizmo_get_text(textures_cache(), a.name.c_str(), TEXT_LEFT, font);
@@ -121,7 +131,18 @@ void draw_label(const HitArea& a, const float rgb[3]) {
     quad_set_texture(q, text);
     quad_set_size(q, text->width, text->height);
     quad_set_depth(q, OUTLINE_DEPTH);
-    const float x = a.left + text->width * 0.5f + 3, y = a.top - text->height * 0.5f - 2;
+    const float w = text->width, h = text->height;
+    LabelBox box{a.left + 3, a.top - 2 - h, a.left + 3 + w, a.top - 2};
+    for (int moves = 0; moves < 8; ++moves) {
+        bool free = true;
+        for (const LabelBox& other : *placed)
+            free = free && !box.overlaps(other);
+        if (free) break;
+        box.bottom -= h;
+        box.top -= h;
+    }
+    placed->push_back(box);
+    const float x = (box.left + box.right) * 0.5f, y = (box.bottom + box.top) * 0.5f;
     Scene* scene = scene_get();
     quad_set_colour(q, 0, 0, 0);
     quad_set_position(q, x + 1, y - 1);
@@ -200,16 +221,19 @@ bool author_tools_outlines_shown() {
 
 void author_tools_draw() {
     if (!g.outlines || !g.label) return;
+    // Only while the location takes the clicks: not under a dialog, the diary
+    // or another modal screen of the gameplay.
     const int state = game_get_state();
-    if (state != STATE_GAMEPLAY && state != STATE_MENU) return;
+    if (state != STATE_MENU && !(state == STATE_GAMEPLAY && gameplay_get_state() == GP_PLAY)) return;
     Location* location = state == STATE_GAMEPLAY && gameplay_overlay_open() ? gameplay_overlay_location()
                                                                             : gameplay_main_location();
+    std::vector<LabelBox> placed;
     for (const HitArea& a : interactive_objects(location)) {
         float rgb[3];
         colour_of(a.kind, a.clickable, rgb);
         gl_backend_draw_outline(
             {a.left, a.bottom, a.right, a.top, OUTLINE_DEPTH, rgb[0], rgb[1], rgb[2], 1.0f});
-        draw_label(a, rgb);
+        draw_label(a, rgb, &placed);
     }
     gl_backend_flush();
 }
