@@ -235,6 +235,7 @@ void idea_notice(const std::string& text, unsigned serial) {
     {
         std::lock_guard<std::mutex> hold(g.notice_lock);
         draw_newer(serial, &g.idea_drawn, texture, q.idea_shadow, q.idea_face);
+        gui_place_idea_for_mode();
         quad_set_callback(q.idea_box, {});
         for (Quad* quad : {q.idea_box, q.idea_shadow, q.idea_face}) {
             quad_anim_stop(quad);

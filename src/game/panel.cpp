@@ -46,6 +46,12 @@ constexpr float MENU_CAPTION_Y[3] = {498, 402, 306}; // Continue, Preferences, S
 constexpr float MENU_BAND_CENTRE_Y[3] = {500, 404, 308};
 constexpr float MENU_BAND_HALF = 32;
 constexpr float MENU_HOVER_LEFT = 384, MENU_HOVER_RIGHT = 640;
+constexpr float IDEA_BOX_WIDTH = 1024, IDEA_BOX_HEIGHT = 128;
+// The idea box and its text (box, shadow, face). In minigames the box lies in
+// the minigame strip's place, so it is lifted over the strip (9.0), its lights
+// and captions (up to 9.4) there; elsewhere it keeps its depths under the panel.
+constexpr float IDEA_DEPTHS[3] = {8.0f, 8.1f, 8.2f};
+constexpr float IDEA_DEPTHS_OVER_STRIP[3] = {9.45f, 9.5f, 9.55f};
 
 // Sizes and places of the table's pictures.
 struct Place {
@@ -199,8 +205,8 @@ void build_menu_and_notices() {
     const char* tags[3] = {"#TEXT_CONTINUE", "#TEXT_PREFERENCES", "#TEXT_SAVE_AND_EXIT"};
     for (int i = 0; i < 3; ++i)
         q.menu_captions[i] = widget_caption(tags[i], MENU_FONT, 514, MENU_CAPTION_Y[i], 9.1f, 9.2f);
-    g.notices.idea_box = picture("idea_box.png", 512, 700, 1024, 128, 8.0f);
-    q.idea_text = widget_caption_empty(514, 698, 8.1f, 8.2f);
+    g.notices.idea_box = picture("idea_box.png", 512, 700, IDEA_BOX_WIDTH, IDEA_BOX_HEIGHT, IDEA_DEPTHS[0]);
+    q.idea_text = widget_caption_empty(514, 698, IDEA_DEPTHS[1], IDEA_DEPTHS[2]);
     q.task_line = widget_caption_empty(258, 254, 9.1f, 9.2f);
     g.notices.idea_shadow = q.idea_text.shadow;
     g.notices.idea_face = q.idea_text.front;
@@ -941,6 +947,15 @@ bool gui_menu_open() {
 // without it (a script thread waits for the main loop there, and the main
 // loop may be clicking the panel), and the result is drawn only if no later
 // refresh started in between.
+void gui_place_idea_for_mode() {
+    const float* depths = g.mode == MODE_MINIGAME ? IDEA_DEPTHS_OVER_STRIP : IDEA_DEPTHS;
+    Quad* quads[3] = {g.notices.idea_box, g.notices.idea_shadow, g.notices.idea_face};
+    if (!quads[0] || quads[0]->depth == depths[0]) return;
+    for (int i = 0; i < 3; ++i)
+        quad_set_depth(quads[i], depths[i]);
+    scene_sort(scene_get());
+}
+
 void gui_refresh_inventory() {
     if (!g.built) return;
     unsigned serial = 0;

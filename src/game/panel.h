@@ -82,6 +82,9 @@ struct PanelNoticeQuads {
     Quad* diary_glow = nullptr;
 };
 const PanelNoticeQuads& gui_notice_quads();
+// Puts the idea box over the minigame strip in mode 3 and back under the
+// panel in the other modes, before an idea is shown. Any thread.
+void gui_place_idea_for_mode();
 
 // Every element of the panel, owned by the Scene (tests, screenshots).
 struct PanelSlot {

@@ -149,6 +149,20 @@ TEST_F(Hints, TheSkipWorksOnceAMinigameAndLeavingTheMinigameRearmsIt) {
     EXPECT_EQ(hints_skip_charge(), 6);
 }
 
+TEST_F(Hints, AnIdeaInAMinigameLiesOverTheMinigameStripAndUnderThePanelElsewhere) {
+    start_charging(0, MODE_MINIGAME);
+    gui_show_idea("Skip isn't ready.");
+    advance(0);
+    const float strip = gui_quads().minigame_strip->depth;
+    for (const Quad* quad : {notices().idea_box, notices().idea_shadow, notices().idea_face})
+        EXPECT_GT(quad->depth, strip + 0.39f); // over the strip, its lights and captions
+    gameplay_set_mode(MODE_INVENTORY);
+    gui_show_idea("Hint isn't ready.");
+    advance(0);
+    EXPECT_FLOAT_EQ(notices().idea_box->depth, 8.0f);
+    EXPECT_FLOAT_EQ(notices().idea_face->depth, 8.2f);
+}
+
 TEST_F(Hints, AnIdeaStaysItsReadingTimeThenFadesForASecond) {
     const int64_t t0 = now();
     gui_show_idea("Hint isn't ready."); // 17 characters: 2.04 s
