@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -224,7 +228,50 @@ TEST_F(Panel, AScriptThreadsRefreshGetsItsLabelsFromTheMainLoop) {
     EXPECT_EQ(q().slots[0].label.front->texture, text("1/3"));
 }
 
+// A catalogue of seven items of its own (the demo's may hold fewer), each
+// with a copy of a demo item's picture; the demo's comes back afterwards.
+class SevenItems {
+public:
+    // The name of item i of the catalogue.
+    std::string name(int i) const { return prefix_ + std::to_string(i); }
+
+    SevenItems() {
+        namespace fs = std::filesystem;
+        const fs::path pictures = "share/frostwick/inventory";
+        std::ofstream catalogue(folder_ / "inventory");
+        for (int i = 0; i < 7; ++i) {
+            const std::string name = this->name(i);
+            fs::copy_file(pictures / "brass_key.png", pictures / (name + ".png"),
+                          fs::copy_options::overwrite_existing);
+            copies_.push_back(pictures / (name + ".png"));
+            catalogue << name << " #NO_SUCH_TAG 1\n";
+        }
+        catalogue.close();
+        inventory_cleanup();
+        inventory_init((folder_ / "inventory").string());
+    }
+    ~SevenItems() {
+        inventory_cleanup();
+        inventory_init("share/frostwick/common/inventory");
+        std::error_code ignored;
+        for (const auto& copy : copies_)
+            std::filesystem::remove(copy, ignored);
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    std::filesystem::path folder_ = [] {
+        auto folder =
+            std::filesystem::temp_directory_path() / ("glimmer-panel-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        return folder;
+    }();
+    std::vector<std::filesystem::path> copies_;
+    std::string prefix_ = "panel-test-" + std::to_string(::getpid()) + "-";
+};
+
 TEST_F(Panel, SevenItemsScrollOneSlotAndTheArrowsFollowWhetherTheyAreShownOrNot) {
+    SevenItems seven;
     // One picture for both arrows, the right one mirrored left to right.
     EXPECT_EQ(q().right_arrow->texture, q().left_arrow->texture);
     EXPECT_FLOAT_EQ(q().right_arrow->u_left, 1);
@@ -240,8 +287,8 @@ TEST_F(Panel, SevenItemsScrollOneSlotAndTheArrowsFollowWhetherTheyAreShownOrNot)
     EXPECT_TRUE(shown(q().right_highlight));
     EXPECT_EQ(gui_handle_click(892, 16), 1);
     EXPECT_EQ(gui_inventory_offset(), -1);
-    EXPECT_EQ(gui_slot_item(0)->name, "lantern");
-    EXPECT_EQ(gui_slot_item(5)->name, "frost_crystal");
+    EXPECT_EQ(gui_slot_item(0)->name, seven.name(1));
+    EXPECT_EQ(gui_slot_item(5)->name, seven.name(6));
     EXPECT_FALSE(shown(q().right_arrow));
     EXPECT_FALSE(shown(q().right_highlight));
     EXPECT_TRUE(shown(q().left_arrow));
@@ -252,7 +299,7 @@ TEST_F(Panel, SevenItemsScrollOneSlotAndTheArrowsFollowWhetherTheyAreShownOrNot)
     EXPECT_FALSE(shown(q().right_highlight));
     EXPECT_EQ(gui_handle_click(132, 16), 1);
     EXPECT_EQ(gui_inventory_offset(), 0);
-    EXPECT_EQ(gui_slot_item(0)->name, "brass_key");
+    EXPECT_EQ(gui_slot_item(0)->name, seven.name(0));
     // With the strip down the arrows are hidden, and still scroll.
     hover(500, 300);
     frames(0.4f);
