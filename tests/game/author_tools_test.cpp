@@ -238,6 +238,13 @@ TEST_F(AuthorTools, F2OutlinesEachInteractiveObjectOnceWithItsName) {
     ASSERT_EQ(gl_backend_recorded_outlines().size(), 4u);
     EXPECT_NE(gl_backend_recorded_outlines()[0].b, lamp_yellow);
 
+    // Under a modal screen the location takes no clicks: no outline.
+    gameplay_set_state(GP_HELP);
+    gl_backend_clear_recorded();
+    author_tools_draw();
+    EXPECT_TRUE(gl_backend_recorded_outlines().empty());
+    gameplay_set_state(GP_PLAY);
+
     // With the close-up open only its objects take clicks.
     gameplay_open_overlay(CLOSE_UP);
     gl_backend_clear_recorded();
