@@ -26,9 +26,13 @@
 #include "world/script_api.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -182,6 +186,15 @@ void decode_pictures(Predecode& job) {
     }
 }
 
+// Lets the main thread come first: its frames keep their pace while the
+// workers decode (Linux gives each thread its own nice value).
+void lower_this_threads_priority() {
+    const id_t thread = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(nice + 5, 19));
+}
+
 // Starts decoding the pictures of the location a change goes to that are not
 // cached yet, unless the change is over already. Any thread.
 void start_predecode(const std::string& name) {
@@ -198,7 +211,10 @@ void start_predecode(const std::string& name) {
     const size_t workers =
         std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), job->pictures.size());
     for (size_t i = 0; i < workers; ++i)
-        g.predecode_threads.start([job] { decode_pictures(*job); });
+        g.predecode_threads.start([job] {
+            lower_this_threads_priority();
+            decode_pictures(*job);
+        });
 }
 
 // Caches what the workers decoded (the main thread uploads it) after helping
