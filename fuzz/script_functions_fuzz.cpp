@@ -8,7 +8,10 @@
 // The calls run on the main thread as a script's would; then the game runs
 // frames (with the clock moved on, so fades and notices end at once) until
 // every handler, effect, notice and location change is over. Each input
-// starts from the same state: the room loaded afresh and a new game.
+// starts in the room loaded afresh with a new game's variables, items and
+// diary; what the game offers no way to reset carries over (folders
+// registered for loading, effects that sleep in real time), so a finding may
+// need the inputs before it: replay the run's corpus with GLIMMER_FUZZ_TRACE=1.
 //
 // The harness keeps away from what is documented as slow or fatal: wait
 // sleeps a millisecond at most (NaN, zero and negative times are passed on),
