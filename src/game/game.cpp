@@ -8,6 +8,7 @@
 #include "game/hidden_objects.h"
 #include "game/hints.h"
 #include "game/menu.h"
+#include "game/monkey.h"
 #include "game/panel.h"
 #include "game/preloader.h"
 #include "game/profile_screen.h"
@@ -163,7 +164,7 @@ void on_focus_change(bool gained) {
 void read_pointer() {
     Scene* scene = scene_get();
     float x = 0, y = 0;
-    bool mapped = autopilot_pointer(&x, &y);
+    bool mapped = autopilot_pointer(&x, &y) || monkey_pointer(&x, &y);
     if (!mapped) {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
@@ -180,7 +181,8 @@ void read_pointer() {
 bool press_on_picture(const SDL_Event& event) {
     float x = 0, y = 0;
     Display* d = display_get();
-    return autopilot_pointer(&x, &y) || !d || display_takes_click(*d, event.button.x, event.button.y);
+    return autopilot_pointer(&x, &y) || monkey_pointer(&x, &y) || !d ||
+           display_takes_click(*d, event.button.x, event.button.y);
 }
 
 bool window_has_mouse() {
@@ -436,6 +438,7 @@ void game_frame() {
     game_advance_timers(scene->frame_time);
 
     autopilot_update(SDL_GetTicks() - g.loop_start_ms);
+    monkey_update(SDL_GetTicks() - g.loop_start_ms);
     bool pressed_this_frame = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
@@ -464,6 +467,7 @@ void game_parse_arguments(int argc, char** argv) {
 void game_run(int argc, char** argv) {
     game_parse_arguments(argc, argv);
     autopilot_init();
+    monkey_init();
     game_setup();
     g.loop_start_ms = SDL_GetTicks();
     while (!g.quit_requested) {
@@ -473,5 +477,6 @@ void game_run(int argc, char** argv) {
         if (elapsed <= FRAME_MS - 1)
             std::this_thread::sleep_for(std::chrono::microseconds((FRAME_MS - elapsed) * 1000));
     }
+    monkey_free();
     game_shutdown();
 }
