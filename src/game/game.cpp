@@ -434,7 +434,7 @@ void game_frame() {
     requests_serve();
     textures_serve_uploads();
     scene->has_mouse_focus = window_has_mouse() ? 1 : 0;
-    gameplay_update();
+    const bool loaded_location = gameplay_update() != 0;
     game_advance_timers(scene->frame_time);
 
     autopilot_update(SDL_GetTicks() - g.loop_start_ms);
@@ -458,6 +458,7 @@ void game_frame() {
         autopilot_capture(w, h);
         display_swap(d);
     }
+    autopilot_frame_end(loaded_location);
 }
 
 void game_parse_arguments(int argc, char** argv) {
@@ -472,11 +473,13 @@ void game_run(int argc, char** argv) {
     g.loop_start_ms = SDL_GetTicks();
     while (!g.quit_requested) {
         const uint32_t start = SDL_GetTicks();
+        autopilot_frame_begin();
         game_frame();
         const uint32_t elapsed = SDL_GetTicks() - start;
         if (elapsed <= FRAME_MS - 1)
             std::this_thread::sleep_for(std::chrono::microseconds((FRAME_MS - elapsed) * 1000));
     }
+    autopilot_free();
     monkey_free();
     game_shutdown();
 }

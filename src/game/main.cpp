@@ -1,4 +1,5 @@
 // Program entry: the window, then the main loop, then the way out.
+#include "game/autopilot.h"
 #include "game/game.h"
 #include "media/media.h"
 #include "render/display.h"
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
     media_shutdown();
     display_free();
     SDL_Quit();
-    return 0;
+    // A walkthrough whose wait gave up fails its run.
+    return autopilot_exit_status();
 }
