@@ -39,16 +39,17 @@
 // an ERROR line naming the line of the file and what the game was doing, the
 // loop ends and the program exits with status 1. At most one click or key is
 // fed per frame (the loop takes only a frame's first press, and a wait after
-// a key should see what the key did); later steps wait for the next frame. Blank lines and lines starting
-// with '#' are ignored.
+// a key should see what the key did); later steps wait for the next frame.
+// Blank lines and lines starting with '#' are ignored.
 //
 // The frame log: with GLIMMER_FRAME_LOG=<file>, every frame of the loop is a
 // line of that file: its whole duration and its own work in milliseconds
-// (the rest is the pacing sleep), the game state at its end, and 1 when it
+// (the rest is the pacing sleep), the game state at its end, 1 when it
 // loaded a location (a pending location change, a state whose entry loads
-// one, or the loading screen), else 0, and 1 when the autopilot saved a
-// screenshot in it (the PNG encoding is the autopilot's work, not the game's), else 0. Lines starting with '#' note the
-// start-up: the first frame's time since launch and the pictures cached then.
+// one, or the loading screen) else 0, and 1 when the autopilot saved a
+// screenshot in it (the PNG encoding is the autopilot's work, not the
+// game's) else 0. Lines starting with '#' note the start-up: the first
+// frame's time since launch and the pictures cached then.
 //
 // Everything here runs on the main thread.
 #pragma once
