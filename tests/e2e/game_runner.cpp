@@ -62,6 +62,7 @@ GameRun::GameRun(GameRun&& other) noexcept {
 GameRun& GameRun::operator=(GameRun&& other) noexcept {
     status = other.status;
     log = std::move(other.log);
+    err = std::move(other.err);
     folder = std::move(other.folder);
     save_dir = std::move(other.save_dir);
     other.folder.clear();
@@ -96,14 +97,18 @@ GameRun run_game(const RunOptions& options) {
 
     const std::string game = GLIMMER_GAME_PATH;
     std::string inner = options.window_manager ? "openbox & sleep 0.5; exec " + game : "exec " + game;
-    std::string command = "HOME='" + run.folder + "/home' XDG_DATA_HOME='" + run.folder +
-                          "/home/data' GLIMMER_AUTOPILOT='" + run.folder + "/pilot' " + options.environment +
-                          " timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + inner + " " +
-                          options.arguments + "' > '" + run.folder + "/log' 2>&1";
+    // The game's own standard error goes to a file of its own, apart from the X server's and openbox's.
+    std::string command =
+        "HOME='" + run.folder + "/home' XDG_DATA_HOME='" + run.folder + "/home/data' GLIMMER_AUTOPILOT='" +
+        run.folder + "/pilot' " + std::regex_replace(options.environment, std::regex("@OUT@"), run.folder) +
+        " timeout " + std::to_string(options.timeout_s) + " xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" +
+        inner + " " + options.arguments + " 2>\"" + run.folder + "/err\"' > '" + run.folder + "/log' 2>&1";
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream log(run.folder + "/log");
+    std::ifstream log(run.folder + "/log"), err(run.folder + "/err");
     run.log.assign(std::istreambuf_iterator<char>(log), {});
+    run.err.assign(std::istreambuf_iterator<char>(err), {});
+    run.log += run.err;
     return run;
 }
 

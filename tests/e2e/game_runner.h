@@ -27,8 +27,11 @@ struct RunOptions {
     // With a window manager (openbox), full-screen switches really resize.
     bool window_manager = false;
     std::string arguments;
-    // More environment for the game, as "NAME=value NAME=value" (e.g. "GLIMMER_AUTHOR=1").
+    // More environment for the game, as "NAME=value NAME=value" (e.g. "GLIMMER_AUTHOR=1");
+    // "@OUT@" in it stands for the run's folder too.
     std::string environment;
+    // The run is killed after this many seconds (a walkthrough takes minutes).
+    int timeout_s = 90;
     // Files of the save folder before the run: name → bytes. The default is
     // the profile "bob" (a new game) named by "current", in a window.
     std::map<std::string, std::string> save_files = {
@@ -43,7 +46,8 @@ struct GameRun {
     ~GameRun();
 
     int status = -1;      // the program's exit status
-    std::string log;      // what it printed
+    std::string log;      // what it printed (with what the X server and the window manager printed)
+    std::string err;      // what the game itself printed on standard error
     std::string folder;   // where its screenshots are
     std::string save_dir; // its save folder
     Screenshot shot(const std::string& name) const;

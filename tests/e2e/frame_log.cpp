@@ -1,0 +1,65 @@
+// Reading the game's frame log.
+#include "frame_log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+FrameSummary summarise_frame_log(const std::string& text, double limit_ms) {
+    FrameSummary s;
+    std::istringstream lines(text);
+    std::string line;
+    double change_ms = 0; // the run of load frames under way
+    const std::string first_frame = "# first frame ", picture = "# start-up picture ";
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (line.rfind(first_frame, 0) == 0) {
+            s.first_frame_after_launch_ms = std::atof(line.c_str() + first_frame.size());
+            continue;
+        }
+        if (line.rfind(picture, 0) == 0) {
+            s.startup_pictures.push_back(line.substr(picture.size()));
+            continue;
+        }
+        double frame_ms = 0, work_ms = 0;
+        char state[32] = {};
+        int load = 0, shot = 0;
+        if (line.empty() || line[0] == '#' ||
+            std::sscanf(line.c_str(), "%lf %lf %31s %d %d", &frame_ms, &work_ms, state, &load, &shot) < 4)
+            continue;
+        ++s.frames;
+        if (load) {
+            ++s.load_frames;
+            change_ms += frame_ms;
+            s.slowest_load_frame_ms = std::max(s.slowest_load_frame_ms, frame_ms);
+            s.slowest_change_ms = std::max(s.slowest_change_ms, change_ms);
+            continue;
+        }
+        change_ms = 0;
+        if (shot) {
+            ++s.shot_frames;
+            continue;
+        }
+        s.slowest_ms = std::max(s.slowest_ms, frame_ms);
+        if (frame_ms > limit_ms) {
+            ++s.slow_frames;
+            s.slow_lines.push_back("line " + std::to_string(number) + ": " + line);
+        }
+    }
+    return s;
+}
+
+std::string describe_frames(const FrameSummary& s, double limit_ms) {
+    char text[512];
+    std::snprintf(
+        text, sizeof text,
+        "%d frames, %d of them loading, %d with a screenshot; %d over %.0f ms outside those (slowest "
+        "%.1f ms); slowest load frame %.1f ms, slowest location change %.1f ms; first frame %.0f ms "
+        "after launch\n",
+        s.frames, s.load_frames, s.shot_frames, s.slow_frames, limit_ms, s.slowest_ms,
+        s.slowest_load_frame_ms, s.slowest_change_ms, s.first_frame_after_launch_ms);
+    std::string out = text;
+    for (const std::string& line : s.slow_lines)
+        out += "  slow " + line + "\n";
+    return out;
+}

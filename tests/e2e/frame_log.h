@@ -1,0 +1,25 @@
+// Reading the game's frame log (GLIMMER_FRAME_LOG): how many frames took
+// longer than a limit outside location loads, the slowest ones, and the
+// start-up notes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct FrameSummary {
+    int frames = 0;                            // every frame of the log
+    int load_frames = 0;                       // frames that loaded a location or showed the loading screen
+    int shot_frames = 0;                       // frames in which the autopilot saved a screenshot
+    int slow_frames = 0;                       // frames over the limit outside loads and screenshots
+    double slowest_ms = 0;                     // the slowest of those
+    double slowest_load_frame_ms = 0;          // the slowest single load frame
+    double slowest_change_ms = 0;              // the longest run of consecutive load frames
+    double first_frame_after_launch_ms = -1;   // from the start-up note
+    std::vector<std::string> slow_lines;       // "line N: <the frame's line>" for each slow frame
+    std::vector<std::string> startup_pictures; // pictures cached when the first frame was drawn
+};
+
+// Reads a frame log; frames over limit_ms outside loads and screenshots count as slow.
+FrameSummary summarise_frame_log(const std::string& text, double limit_ms = 33.0);
+// The summary as a few lines for a person.
+std::string describe_frames(const FrameSummary& summary, double limit_ms = 33.0);
