@@ -188,7 +188,8 @@ Bench& bench() {
 void BM_LocationChange(benchmark::State& state) {
     Bench& b = bench();
     double stall_sum = 0, click_sum = 0, load_sum = 0, fade_sum = 0, fade_max = 0;
-    LocationLoadTimes parts; // where the loading frame's time goes
+    double fade_in_max = 0, fade_out_max = 0; // to black (pictures decoding) and back
+    LocationLoadTimes parts;                  // where the loading frame's time goes
     int fade_frames = 0;
     for (auto _ : state) {
         // Untimed: back in "start", with the room's pictures out of the cache.
@@ -211,6 +212,7 @@ void BM_LocationChange(benchmark::State& state) {
                 parts.upload_ms += t.upload_ms, parts.total_ms += t.total_ms;
             } else {
                 fade_sum += work, fade_max = std::max(fade_max, work), ++fade_frames;
+                fade_in_max = std::max(fade_in_max, work);
             }
         }
         if (!loaded || location_name(gameplay_main_location()) != LINK + "/room") {
@@ -222,6 +224,7 @@ void BM_LocationChange(benchmark::State& state) {
         for (int i = 0; i < 100 && fade->anim != QUAD_ANIM_NONE; ++i) {
             const double work = b.frame(&loaded);
             fade_sum += work, fade_max = std::max(fade_max, work), ++fade_frames;
+            fade_out_max = std::max(fade_out_max, work);
         }
         const double stall = click_ms + load_ms;
         state.SetIterationTime(stall / 1000.0);
@@ -241,6 +244,8 @@ void BM_LocationChange(benchmark::State& state) {
     state.counters["fade_frames"] = fade_frames / n;
     state.counters["fade_frame_mean_ms"] = fade_frames ? fade_sum / fade_frames : 0;
     state.counters["fade_frame_max_ms"] = fade_max;
+    state.counters["fade_in_frame_max_ms"] = fade_in_max;
+    state.counters["fade_out_frame_max_ms"] = fade_out_max;
 }
 BENCHMARK(BM_LocationChange)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 } // namespace
