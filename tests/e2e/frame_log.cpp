@@ -41,8 +41,11 @@ FrameSummary summarise_frame_log(const std::string& text, double limit_ms) {
             continue;
         }
         s.slowest_ms = std::max(s.slowest_ms, frame_ms);
+        ++s.frames_by_state[state];
+        s.work_by_state[state] += work_ms;
         if (frame_ms > limit_ms) {
             ++s.slow_frames;
+            ++s.slow_by_state[state];
             s.slow_lines.push_back("line " + std::to_string(number) + ": " + line);
         }
     }
@@ -59,7 +62,15 @@ std::string describe_frames(const FrameSummary& s, double limit_ms) {
         s.frames, s.load_frames, s.shot_frames, s.slow_frames, limit_ms, s.slowest_ms,
         s.slowest_load_frame_ms, s.slowest_change_ms, s.first_frame_after_launch_ms);
     std::string out = text;
-    for (const std::string& line : s.slow_lines)
-        out += "  slow " + line + "\n";
+    for (const auto& [state, frames] : s.frames_by_state) {
+        const auto slow = s.slow_by_state.find(state);
+        std::snprintf(text, sizeof text, "  %-10s %5d frames, %5d slow, %5.1f ms of work on average\n",
+                      state.c_str(), frames, slow == s.slow_by_state.end() ? 0 : slow->second,
+                      s.work_by_state.at(state) / frames);
+        out += text;
+    }
+    // The first few slow frames say where they begin; the rest are counted above.
+    for (size_t i = 0; i < s.slow_lines.size() && i < 10; ++i)
+        out += "  slow " + s.slow_lines[i] + "\n";
     return out;
 }

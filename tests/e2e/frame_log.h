@@ -3,20 +3,24 @@
 // start-up notes.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 struct FrameSummary {
-    int frames = 0;                            // every frame of the log
-    int load_frames = 0;                       // frames that loaded a location or showed the loading screen
-    int shot_frames = 0;                       // frames in which the autopilot saved a screenshot
-    int slow_frames = 0;                       // frames over the limit outside loads and screenshots
-    double slowest_ms = 0;                     // the slowest of those
-    double slowest_load_frame_ms = 0;          // the slowest single load frame
-    double slowest_change_ms = 0;              // the longest run of consecutive load frames
-    double first_frame_after_launch_ms = -1;   // from the start-up note
-    std::vector<std::string> slow_lines;       // "line N: <the frame's line>" for each slow frame
-    std::vector<std::string> startup_pictures; // pictures cached when the first frame was drawn
+    int frames = 0;                              // every frame of the log
+    int load_frames = 0;                         // frames that loaded a location or showed the loading screen
+    int shot_frames = 0;                         // frames in which the autopilot saved a screenshot
+    int slow_frames = 0;                         // frames over the limit outside loads and screenshots
+    double slowest_ms = 0;                       // the slowest of those
+    double slowest_load_frame_ms = 0;            // the slowest single load frame
+    double slowest_change_ms = 0;                // the longest run of consecutive load frames
+    double first_frame_after_launch_ms = -1;     // from the start-up note
+    std::vector<std::string> slow_lines;         // "line N: <the frame's line>" for each slow frame
+    std::map<std::string, int> frames_by_state;  // frames outside loads and screenshots, by game state
+    std::map<std::string, int> slow_by_state;    // the slow ones among them
+    std::map<std::string, double> work_by_state; // their own work in milliseconds, summed
+    std::vector<std::string> startup_pictures;   // pictures cached when the first frame was drawn
 };
 
 // Reads a frame log; frames over limit_ms outside loads and screenshots count as slow.
