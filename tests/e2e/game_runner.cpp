@@ -96,7 +96,9 @@ GameRun run_game(const RunOptions& options) {
         std::ofstream(run.save_dir + "/" + name, std::ios::binary) << bytes;
 
     const std::string game = GLIMMER_GAME_PATH;
-    std::string inner = options.window_manager ? "openbox & sleep 0.5; exec " + game : "exec " + game;
+    const std::string launch =
+        "exec " + (options.game_environment.empty() ? "" : "env " + options.game_environment + " ") + game;
+    std::string inner = options.window_manager ? "openbox & sleep 0.5; " + launch : launch;
     // The game's own standard error goes to a file of its own, apart from the X server's and openbox's.
     std::string command =
         "HOME='" + run.folder + "/home' XDG_DATA_HOME='" + run.folder + "/home/data' GLIMMER_AUTOPILOT='" +

@@ -30,6 +30,10 @@ struct RunOptions {
     // More environment for the game, as "NAME=value NAME=value" (e.g. "GLIMMER_AUTHOR=1");
     // "@OUT@" in it stands for the run's folder too.
     std::string environment;
+    // Environment for the game's own process alone, not for the X server, the
+    // window manager and the shells that start it, as "NAME=value ..." without
+    // quotes (e.g. an LD_PRELOAD that only the game may have).
+    std::string game_environment;
     // The run is killed after this many seconds (a walkthrough takes minutes).
     int timeout_s = 90;
     // Files of the save folder before the run: name → bytes. The default is
