@@ -75,6 +75,11 @@ void quad_draw(Quad* quad, float dt, float mouse_x, float mouse_y) {
     if (quad->hidden) return;
     quad_anim_step(quad, dt, mouse_x, mouse_y);
     Texture* texture = quad->texture;
+    // A fully transparent quad changes no pixel (the fade quad stays shown at
+    // alpha 0 after every location change): it costs a full-screen blend on a
+    // software renderer, so it is not handed to the backend. Its animation
+    // has advanced all the same.
+    if (quad->alpha <= 0.0f) return;
     if (!texture_use(texture)) return;
 
     float x = quad->x;

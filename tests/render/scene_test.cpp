@@ -114,6 +114,25 @@ TEST_F(SceneTest, DrawsVisibleTexturedNodesInListOrder) {
     quad_set_texture(front, nullptr);
 }
 
+TEST_F(SceneTest, ATransparentQuadIsNotDrawnButItsAnimationGoesOn) {
+    Texture picture;
+    picture.loaded = 1;
+    picture.gl_name = 42;
+    Quad* faded = add(1);
+    quad_set_texture(faded, &picture);
+    faded->alpha = 0;
+    quad_anim_move(faded, 0, 100, 10.0f); // rightwards at 100 units a second
+    gl_backend_clear_recorded();
+    scene->last_ticks = SDL_GetTicks() - 100u;
+    scene_draw(scene);
+    EXPECT_TRUE(gl_backend_recorded().empty());
+    EXPECT_GT(faded->x, 5.0f);
+    faded->alpha = 0.01f;
+    scene_draw(scene);
+    EXPECT_EQ(gl_backend_recorded().size(), 1u);
+    quad_set_texture(faded, nullptr);
+}
+
 TEST_F(SceneTest, RemovingAParticleSystemStopsAndJoinsItsThread) {
     auto system = particle_system_new();
     particle_system_pause(system.get());
