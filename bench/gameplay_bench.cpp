@@ -6,6 +6,8 @@
 //   new location, the fade's frames excluded (the click itself plus the frame
 //   that loads and draws), against decode_serial_ms, the time to decode the
 //   location's pictures one after another (ratio = stall / serial decode);
+// - the same in the main thread's CPU time (stall_cpu_ms, decode_serial_cpu_ms,
+//   ratio_cpu), which other programs on a shared machine do not inflate;
 // - fade_frame_max_ms and fade_frame_mean_ms: every other frame of the change
 //   (fading out and in), each with its buffer swap.
 // Run from the build folder, which holds the demo's share/ tree.
@@ -30,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,6 +49,14 @@ const std::string PICTURE_FOLDER = "share/frostwick/" + LINK + "/pictures";
 
 double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// CPU time of the calling thread: on a shared machine the main thread's own
+// work, whatever else runs beside it.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
 // A painted-looking picture: gradients with noise, so it compresses like art.
@@ -89,6 +100,7 @@ struct Bench {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     double decode_serial_ms = 0;
+    double decode_serial_cpu_ms = 0;
 
     Bench() {
         home = fs::temp_directory_path() / ("glimmer-gameplay-bench-home-" + std::to_string(::getpid()));
@@ -153,6 +165,7 @@ struct Bench {
     void measure_serial_decode() {
         const int rounds = 3;
         const Clock::time_point start = Clock::now();
+        const double cpu_start = thread_cpu_ms();
         for (int r = 0; r < rounds; ++r)
             for (int i = 0; i < PICTURES; ++i) {
                 std::vector<uint8_t> rgba;
@@ -161,12 +174,14 @@ struct Bench {
                 benchmark::DoNotOptimize(rgba.data());
             }
         decode_serial_ms = ms_between(start, Clock::now()) / rounds;
+        decode_serial_cpu_ms = (thread_cpu_ms() - cpu_start) / rounds;
     }
 
     // One frame of the main loop (without window events), paced to 30 ms like
     // the loop; returns its work time and whether it loaded a location.
-    double frame(bool* loaded) {
+    double frame(bool* loaded, double* cpu_ms = nullptr) {
         const Clock::time_point start = Clock::now();
+        const double cpu_start = thread_cpu_ms();
         game_apply_queued_states();
         requests_serve();
         textures_serve_uploads();
@@ -174,6 +189,7 @@ struct Bench {
         scene_draw(scene_get());
         if (window) SDL_GL_SwapWindow(window);
         const double work = ms_between(start, Clock::now());
+        if (cpu_ms) *cpu_ms = thread_cpu_ms() - cpu_start;
         if (work < FRAME_MS)
             std::this_thread::sleep_for(std::chrono::microseconds(int((FRAME_MS - work) * 1000)));
         return work;
@@ -189,6 +205,7 @@ void BM_LocationChange(benchmark::State& state) {
     Bench& b = bench();
     double stall_sum = 0, click_sum = 0, load_sum = 0, fade_sum = 0, fade_max = 0;
     double fade_in_max = 0, fade_out_max = 0; // to black (pictures decoding) and back
+    double stall_cpu_sum = 0;                 // the main thread's own work in the stall
     LocationLoadTimes parts;                  // where the loading frame's time goes
     int fade_frames = 0;
     for (auto _ : state) {
@@ -200,13 +217,17 @@ void BM_LocationChange(benchmark::State& state) {
             b.frame(&loaded);
 
         const Clock::time_point click = Clock::now();
+        const double click_cpu = thread_cpu_ms();
         gameplay_treat_click(512, 384);
         const double click_ms = ms_between(click, Clock::now());
+        stall_cpu_sum += thread_cpu_ms() - click_cpu;
         double load_ms = 0;
         for (int i = 0; i < 200 && !loaded; ++i) {
-            const double work = b.frame(&loaded);
+            double cpu = 0;
+            const double work = b.frame(&loaded, &cpu);
             if (loaded) {
                 load_ms = work;
+                stall_cpu_sum += cpu;
                 const LocationLoadTimes t = location_last_load_times();
                 parts.decode_wait_ms += t.decode_wait_ms, parts.decode_ms += t.decode_ms;
                 parts.upload_ms += t.upload_ms, parts.total_ms += t.total_ms;
@@ -237,6 +258,9 @@ void BM_LocationChange(benchmark::State& state) {
     state.counters["load_frame_ms"] = load_sum / n;
     state.counters["decode_serial_ms"] = b.decode_serial_ms;
     state.counters["ratio"] = stall_sum / n / b.decode_serial_ms;
+    state.counters["stall_cpu_ms"] = stall_cpu_sum / n;
+    state.counters["decode_serial_cpu_ms"] = b.decode_serial_cpu_ms;
+    state.counters["ratio_cpu"] = stall_cpu_sum / n / b.decode_serial_cpu_ms;
     state.counters["load_wait_decode_ms"] = parts.decode_wait_ms / n;
     state.counters["load_decode_ms"] = parts.decode_ms / n;
     state.counters["load_upload_ms"] = parts.upload_ms / n;
