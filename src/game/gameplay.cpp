@@ -242,6 +242,23 @@ bool begin_change(const std::string& name) {
     return true;
 }
 
+// Leaving the gameplay while a location change fades (Save and Exit during
+// the fade) ends the change: the main location is the menu's live background
+// from now on, and the profile already names where the player was going.
+void cancel_change() {
+    {
+        std::lock_guard<std::mutex> hold(g.change_lock);
+        if (!g.changing) return;
+        g.changing = false;
+        g.faded = false;
+        g.change_name.clear();
+        g.predecode.reset();
+    }
+    quad_set_callback(g.fade, {});
+    quad_anim_stop(g.fade);
+    quad_hide(g.fade);
+}
+
 // The fade's end action: the change's location is loaded at the next frame.
 void fade_reached_black() {
     std::lock_guard<std::mutex> hold(g.change_lock);
@@ -413,6 +430,7 @@ void gameplay_enter() {
 }
 
 void gameplay_leave() {
+    cancel_change();
     diary_window_hide_items();
     gameplay_close_overlay();
     gui_hide_all();

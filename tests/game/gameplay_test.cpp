@@ -316,6 +316,22 @@ TEST_F(Gameplay, ALocationChangeFadesToBlackLoadsAtTheNextFrameAndFadesBack) {
     EXPECT_EQ(lua_number("b_inits"), 1);
 }
 
+TEST_F(Gameplay, LeavingTheGameplayDuringTheFadeEndsTheChange) {
+    // Save and Exit in the fade: the menu's background stays the main location.
+    gameplay_go_to(name("room_b"));
+    frame();
+    gameplay_leave();
+    location_load(gameplay_main_location(), name("room_a"), false, false); // what the menu's entry does
+    for (int i = 0; i < 8; ++i)
+        frame();
+    EXPECT_EQ(location_name(gameplay_main_location()), name("room_a"));
+    EXPECT_TRUE(quad_is_hidden(gameplay_quads().fade));
+    EXPECT_EQ(profiles_current_location(), name("room_b")); // where the player was going
+    gameplay_go_to(name("room_c"));                         // the next change starts afresh
+    run_location_change();
+    EXPECT_EQ(location_name(gameplay_main_location()), name("room_c"));
+}
+
 TEST_F(Gameplay, ASecondChangeWhileOneIsUnderWayKeepsTheFirst) {
     // During the fade, and after it reached black but before the load.
     for (bool during_fade : {true, false}) {
