@@ -258,15 +258,28 @@ void add_hidden_hot_spots(const MonkeyView& view, std::vector<Area>* areas) {
     case STATE_MENU:
         for (Quad* glow : menu_quads().glows)
             add_quad(areas, glow);
+        // A player mostly plays: Play weighs as much as the other four.
+        for (int i = 1; i < MENU_ITEMS - 1; ++i)
+            add_quad(areas, menu_quads().glows[MENU_PLAY]);
         break;
     case STATE_DIFFICULTY:
         add_quad(areas, menu_quads().casual_highlight);
         add_quad(areas, menu_quads().expert_highlight);
         break;
     case STATE_PROFILES: {
+        // The open dialog's buttons; on the list, its captions (accept leads back to the menu).
         const ProfileScreenQuads& quads = profiles_screen_quads();
-        for (const ProfileDialogQuads* dialog :
-             {&quads.remove_dialog, &quads.new_dialog, &quads.taken_dialog}) {
+        const ProfileDialogQuads* dialog = nullptr;
+        switch (view.profile_dialog) {
+        case PROFILE_DIALOG_DELETE: dialog = &quads.remove_dialog; break;
+        case PROFILE_DIALOG_NEW: dialog = &quads.new_dialog; break;
+        case PROFILE_DIALOG_TAKEN: dialog = &quads.taken_dialog; break;
+        default:
+            for (const Caption* caption : {&quads.accept, &quads.accept, &quads.create, &quads.remove})
+                add_caption(areas, *caption);
+            break;
+        }
+        if (dialog) {
             add_quad(areas, dialog->yes_over);
             add_quad(areas, dialog->no_over);
         }

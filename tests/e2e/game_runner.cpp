@@ -96,8 +96,10 @@ GameRun run_game(const RunOptions& options) {
         std::ofstream(run.save_dir + "/" + name, std::ios::binary) << bytes;
 
     const std::string game = GLIMMER_GAME_PATH;
-    const std::string launch =
-        "exec " + (options.game_environment.empty() ? "" : "env " + options.game_environment + " ") + game;
+    std::string game_environment = options.game_environment;
+    if (const char* every_run = std::getenv("GLIMMER_GAME_ENVIRONMENT"))
+        game_environment += std::string(" ") + every_run;
+    const std::string launch = "exec env " + game_environment + " " + game;
     std::string inner = options.window_manager ? "openbox & sleep 0.5; " + launch : launch;
     // The game's own standard error goes to a file of its own, apart from the X server's and openbox's.
     std::string command =

@@ -32,7 +32,9 @@ struct RunOptions {
     std::string environment;
     // Environment for the game's own process alone, not for the X server, the
     // window manager and the shells that start it, as "NAME=value ..." without
-    // quotes (e.g. an LD_PRELOAD that only the game may have).
+    // quotes (e.g. an LD_PRELOAD that only the game may have). What the
+    // variable GLIMMER_GAME_ENVIRONMENT holds is added for every run (a
+    // sanitizer build's preloads, see scripts/game-preload).
     std::string game_environment;
     // The run is killed after this many seconds (a walkthrough takes minutes).
     int timeout_s = 90;
