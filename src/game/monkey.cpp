@@ -252,6 +252,38 @@ void add_caption(std::vector<Area>* areas, const Caption& caption) {
     add_quad(areas, caption.shadow);
 }
 
+// The gameplay's hidden hot spots: the open modal screen's answers, or in
+// plain play the in-game menu's bands while it is open, else the panel's
+// buttons and the close-up's cross.
+void add_gameplay_hot_spots(const MonkeyView& view, std::vector<Area>* areas) {
+    const DialogQuads& dialogs = dialogs_quads();
+    switch (view.gameplay_state) {
+    case GP_CONFIRM:
+        add_quad(areas, dialogs.confirm_yes_over);
+        add_quad(areas, dialogs.confirm_no_over);
+        return;
+    case GP_CONGRATULATIONS: add_caption(areas, dialogs.ok); return;
+    case GP_DIARY: {
+        const DiaryWindowQuads& diary = diary_window_quads();
+        for (Quad* quad : {diary.next_over, diary.prev_over, diary.close_over})
+            add_quad(areas, quad);
+        return;
+    }
+    case GP_PLAY: break;
+    default: return; // a dialog, help or instructions: any click goes on
+    }
+    const PanelQuads& panel = gui_quads();
+    if (view.menu_open) {
+        for (const Caption& caption : panel.menu_captions)
+            add_caption(areas, caption);
+        return;
+    }
+    for (Quad* quad :
+         {panel.menu_highlight, panel.hint_highlight, panel.left_highlight, panel.right_highlight})
+        add_quad(areas, quad);
+    if (view.overlay_open) add_quad(areas, gameplay_quads().cross);
+}
+
 // Hot spots that stay hidden until the pointer is over them.
 void add_hidden_hot_spots(const MonkeyView& view, std::vector<Area>* areas) {
     switch (view.game_state) {
@@ -285,27 +317,7 @@ void add_hidden_hot_spots(const MonkeyView& view, std::vector<Area>* areas) {
         }
         break;
     }
-    case STATE_GAMEPLAY: {
-        const PanelQuads& panel = gui_quads();
-        for (Quad* quad :
-             {panel.menu_highlight, panel.hint_highlight, panel.left_highlight, panel.right_highlight})
-            add_quad(areas, quad);
-        if (view.menu_open)
-            for (const Caption& caption : panel.menu_captions)
-                add_caption(areas, caption);
-        const DialogQuads& dialogs = dialogs_quads();
-        if (view.gameplay_state == GP_CONFIRM) {
-            add_quad(areas, dialogs.confirm_yes_over);
-            add_quad(areas, dialogs.confirm_no_over);
-        }
-        if (view.gameplay_state == GP_DIARY) {
-            const DiaryWindowQuads& diary = diary_window_quads();
-            for (Quad* quad : {diary.next_over, diary.prev_over, diary.close_over})
-                add_quad(areas, quad);
-        }
-        if (view.overlay_open) add_quad(areas, gameplay_quads().cross);
-        break;
-    }
+    case STATE_GAMEPLAY: add_gameplay_hot_spots(view, areas); break;
     default: break;
     }
 }

@@ -1,15 +1,17 @@
 // The monkey at the real game: random play on every screen for
 // GLIMMER_MONKEY_TEST_SECONDS (30 by default), the program started again
-// whenever the monkey's click on the menu's Exit ends it, on one save folder
-// that carries over from run to run (each start begins a new game in a
-// location of the seed's choosing). Every run must end with status 0 and
-// print no ERROR line; a run whose stats stop advancing for a while is hung:
-// the stacks of its threads are printed and it is killed. Sanitizer builds
-// run it the same way (their reports fail the run).
+// whenever the monkey's click on the menu's Exit ends it, and at the latest
+// after GLIMMER_MONKEY_TEST_START_SECONDS (240), on one save folder that
+// carries over from start to start. Every other start makes a new player
+// current, whose new game begins in a location of the seed's choosing, so
+// long runs reach every place; the others go on with the saved games. Every
+// start must end with status 0 and print no ERROR line; one whose stats stop
+// advancing for a while is hung: the stacks of its threads are printed and
+// it is killed. Sanitizer builds run it the same way (their reports fail it).
 //
 // GLIMMER_MONKEY_SEED=<n> plays a run again (start i takes the seed n + i);
 // GLIMMER_MONKEY_NO_EXIT=1 (passed on to the game) keeps one process for the
-// whole time, for memory figures. The figures are printed: inputs, screens
+// whole time (and the same player), for memory figures. The figures are printed: inputs, screens
 // and states visited, errors, the resident memory of each process by minute.
 #include "game/monkey.h"
 #include "game_process.h"
@@ -128,6 +130,16 @@ GameRun watch(std::future<GameRun>& pending, const std::string& marker, const st
     return pending.get();
 }
 
+// The start makes a new player current (a new game); the players earlier
+// starts made go, those of the monkey's own typing stay.
+void make_new_player(std::map<std::string, std::string>* save_files, int start) {
+    for (auto it = save_files->begin(); it != save_files->end();)
+        it = it->first.rfind("start-", 0) == 0 ? save_files->erase(it) : std::next(it);
+    const std::string name = "start-" + std::to_string(start);
+    (*save_files)[name + ".jsk"] = "0";
+    (*save_files)["current"] = name;
+}
+
 std::string describe(const std::map<std::string, long>& names) {
     std::string text;
     for (const auto& [name, frames] : names)
@@ -182,6 +194,9 @@ TEST(Monkey, NamesScreensByStateDialogModalStateAndPanel) {
 
 TEST(Monkey, PlaysEveryScreenWithoutAnErrorAndStartsTheGameAgainAfterExit) {
     const long total_s = environment_number("GLIMMER_MONKEY_TEST_SECONDS", 30);
+    const char* no_exit = std::getenv("GLIMMER_MONKEY_NO_EXIT");
+    const bool one_process = no_exit && *no_exit && std::string(no_exit) != "0";
+    const long start_s = one_process ? total_s : environment_number("GLIMMER_MONKEY_TEST_START_SECONDS", 240);
     const long base_seed =
         environment_number("GLIMMER_MONKEY_SEED", static_cast<long>(std::time(nullptr) % 100000));
     std::printf("monkey: %ld s from seed %ld (GLIMMER_MONKEY_SEED=%ld plays them again)\n", total_s,
@@ -199,14 +214,16 @@ TEST(Monkey, PlaysEveryScreenWithoutAnErrorAndStartsTheGameAgainAfterExit) {
         const long remaining = total_s - elapsed;
         if (remaining < 5 || (runs > 0 && !errors.empty())) break;
         const long seed = base_seed + runs;
+        const long length = std::min(remaining, start_s);
         const std::string stats_path = folder + "/stats-" + std::to_string(runs);
+        if (runs % 2 == 1) make_new_player(&save_files, runs);
         RunOptions options;
         options.save_files = save_files;
         options.arguments = START_LOCATIONS[seed % std::size(START_LOCATIONS)];
         options.environment = "GLIMMER_MONKEY=" + std::to_string(seed) +
-                              " GLIMMER_MONKEY_SECONDS=" + std::to_string(remaining) +
+                              " GLIMMER_MONKEY_SECONDS=" + std::to_string(length) +
                               " GLIMMER_MONKEY_STATS=" + stats_path;
-        options.timeout_s = static_cast<int>(remaining) + 300;
+        options.timeout_s = static_cast<int>(length) + 300;
         std::future<GameRun> pending =
             std::async(std::launch::async, [options] { return run_game(options); });
         std::string hang;
@@ -225,7 +242,7 @@ TEST(Monkey, PlaysEveryScreenWithoutAnErrorAndStartsTheGameAgainAfterExit) {
         one.memory = memory_lines(run.log);
         std::printf("monkey: %s: %ld s, %ld inputs, %zu screens, %zu states%s\n", where.c_str(), one.seconds,
                     one.inputs, one.screens.size(), one.states.size(),
-                    one.seconds + 5 < remaining ? ", ended by the menu's Exit" : "");
+                    one.seconds + 5 < length ? ", ended by the menu's Exit" : "");
         for (const auto& [second, kb] : one.memory)
             std::printf("monkey: %s: %ld s: resident memory %ld kB\n", where.c_str(), second, kb);
         sum.seconds += one.seconds;
