@@ -69,6 +69,7 @@ enum Action : int {
     ACT_COUNT
 };
 
+// The monkey's state: made by monkey_init, ended by monkey_free, touched by the main thread alone.
 struct Monkey {
     bool active = false;                 // GLIMMER_MONKEY was given; set by monkey_init
     uint32_t seed = 0;                   // the generator's seed, printed at start
