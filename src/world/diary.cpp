@@ -2,21 +2,17 @@
 // revealed flags and last pages that scripts and the profile change.
 #include "world/diary.h"
 
-#include "core/fatal.h"
 #include "core/message_box.h"
 #include "render/text.h"
 #include "render/textures.h"
 #include "world/tags.h"
+#include "world/word_reader.h"
 
-#include <glib.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -44,77 +40,6 @@ struct DiaryModule {
 
 bool in_section_range(int section) {
     return section == DIARY_TASKS || section == DIARY_NOTES;
-}
-
-// Walks the file's bytes the way a stream is read with "%15s", "%d" and a
-// line read: whitespace (line breaks too) is skipped before words and numbers.
-struct Reader {
-    const std::string& bytes;
-    size_t at = 0;
-
-    void skip_space() {
-        while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
-            ++at;
-    }
-
-    bool word(std::string& out, size_t longest) {
-        skip_space();
-        if (at >= bytes.size()) return false;
-        const size_t start = at;
-        while (at < bytes.size() && at - start < longest &&
-               !std::isspace(static_cast<unsigned char>(bytes[at])))
-            ++at;
-        out.assign(bytes, start, at - start);
-        return true;
-    }
-
-    // A decimal number with an optional sign; a failed read leaves the position
-    // on the word that is no number. Values beyond an int are held at its limits.
-    bool integer(int& value) {
-        skip_space();
-        size_t p = at;
-        bool negative = false;
-        if (p < bytes.size() && (bytes[p] == '+' || bytes[p] == '-')) negative = bytes[p++] == '-';
-        const size_t digits = p;
-        long long n = 0;
-        while (p < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[p]))) {
-            n = std::min<long long>(n * 10 + (bytes[p] - '0'), 1LL << 40);
-            ++p;
-        }
-        if (p == digits) return false;
-        at = p;
-        n = negative ? -n : n;
-        value = static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
-        return true;
-    }
-
-    // The rest of the current line, its line break included when it fits.
-    std::string rest_of_line() {
-        const size_t start = at;
-        while (at < bytes.size() && at - start < LONGEST_LINE_REST) {
-            if (bytes[at++] == '\n') break;
-        }
-        return bytes.substr(start, at - start);
-    }
-};
-
-[[noreturn]] void fail(const std::string& box_text) {
-    std::fflush(stderr);
-    message_box_show(box_text);
-    fatal_exit(EXIT_FAILURE);
-}
-
-// The text between the first and the last double quote, unescaped; false when
-// there is none of at least one character.
-bool quoted_text(const std::string& line, std::string& text) {
-    const size_t first = line.find('"');
-    const size_t last = line.rfind('"');
-    if (first == std::string::npos || last <= first + 1) return false;
-    const std::string raw = line.substr(first + 1, last - first - 1);
-    gchar* unescaped = g_strcompress(raw.c_str());
-    text = unescaped;
-    g_free(unescaped);
-    return true;
 }
 
 bool is_continuation_byte(char c) {
@@ -160,13 +85,13 @@ void place(DiaryEntry& entry) {
 
 // Reads the entry that follows a marker word; false when its numbers are
 // missing (the line was reported and skipped).
-bool read_entry(const std::string& path, const std::string& marker, Reader& in, DiaryEntry& entry) {
+bool read_entry(const std::string& path, const std::string& marker, WordReader& in, DiaryEntry& entry) {
     int numbers[5] = {};
     for (int& n : numbers) {
         if (in.integer(n)) continue;
         std::fprintf(stderr, "ERROR: %s: entry %s: five numbers expected before the entry type; skipped.\n",
                      path.c_str(), marker.c_str());
-        in.rest_of_line();
+        in.rest_of_line(LONGEST_LINE_REST);
         return false;
     }
     std::string type;
@@ -177,14 +102,14 @@ bool read_entry(const std::string& path, const std::string& marker, Reader& in, 
         entry.type = DIARY_PICTURE;
     } else {
         std::fprintf(stderr, "ERROR: %s: Unknown entry type: %s\n", path.c_str(), type.c_str());
-        fail("ERROR: Unknown entry type in diary.");
+        word_reader_fail("ERROR: Unknown entry type in diary.");
     }
     std::string text;
-    if (!quoted_text(in.rest_of_line(), text)) {
+    if (!word_reader_quoted_text(in.rest_of_line(LONGEST_LINE_REST), text)) {
         std::fprintf(stderr,
                      "ERROR: %s: empty string %s. Text should be quoted and have at least one character.\n",
                      path.c_str(), marker.c_str());
-        fail("ERROR: empty string in tags");
+        word_reader_fail("ERROR: empty string in tags");
     }
     entry.id = numbers[0];
     entry.section = numbers[1];
@@ -200,11 +125,11 @@ bool read_entry(const std::string& path, const std::string& marker, Reader& in, 
 }
 
 void read_diary(const std::string& path, const std::string& bytes) {
-    Reader in{bytes};
+    WordReader in{bytes};
     std::string word;
     while (in.word(word, LONGEST_WORD)) {
         if (word == "--") {
-            in.rest_of_line();
+            in.rest_of_line(LONGEST_LINE_REST);
             continue;
         }
         if (word[0] != '#') continue;

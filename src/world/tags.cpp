@@ -1,15 +1,10 @@
 // Tags: the tags file reader and the lookup table.
 #include "world/tags.h"
 
-#include "core/fatal.h"
-#include "core/message_box.h"
+#include "world/word_reader.h"
 
-#include <glib.h>
-
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -26,57 +21,11 @@ struct Tags {
     std::unordered_map<std::string, std::string> table; // tag (with its '#', exact case) → text
 } g;
 
-// Walks the file's bytes: whitespace-separated tokens and the rest of a line.
-struct Reader {
-    const std::string& bytes;
-    size_t at = 0;
-
-    bool next_token(std::string& token) {
-        while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
-            ++at;
-        if (at >= bytes.size()) return false;
-        const size_t start = at;
-        while (at < bytes.size() && at - start < LONGEST_TOKEN &&
-               !std::isspace(static_cast<unsigned char>(bytes[at])))
-            ++at;
-        token.assign(bytes, start, at - start);
-        return true;
-    }
-
-    // The rest of the current line up to its line break (included when it fits).
-    std::string rest_of_line(size_t limit) {
-        const size_t start = at;
-        while (at < bytes.size() && at - start < limit) {
-            if (bytes[at++] == '\n') break;
-        }
-        return bytes.substr(start, at - start);
-    }
-};
-
-[[noreturn]] void fail(const std::string& box_text) {
-    std::fflush(stderr);
-    message_box_show(box_text);
-    fatal_exit(EXIT_FAILURE);
-}
-
-// The text between the first and the last double quote, unescaped; false when
-// there is none of at least one character.
-bool quoted_text(const std::string& line, std::string& text) {
-    const size_t first = line.find('"');
-    const size_t last = line.rfind('"');
-    if (first == std::string::npos || last <= first + 1) return false;
-    const std::string raw = line.substr(first + 1, last - first - 1);
-    gchar* unescaped = g_strcompress(raw.c_str());
-    text = unescaped;
-    g_free(unescaped);
-    return true;
-}
-
 void read_table(const std::string& path, const std::string& bytes,
                 std::unordered_map<std::string, std::string>& table) {
-    Reader reader{bytes};
+    WordReader reader{bytes};
     std::string token;
-    while (reader.next_token(token)) {
+    while (reader.word(token, LONGEST_TOKEN)) {
         if (token == "--") {
             reader.rest_of_line(std::string::npos);
             continue;
@@ -84,15 +33,15 @@ void read_table(const std::string& path, const std::string& bytes,
         if (token[0] != '#') {
             std::fprintf(stderr, "error: %s: -- comment or #tag expected. Got %s instead.\n", path.c_str(),
                          token.c_str());
-            fail("error: invalid tag");
+            word_reader_fail("error: invalid tag");
         }
         std::string text;
-        if (!quoted_text(reader.rest_of_line(LONGEST_LINE_REST), text)) {
+        if (!word_reader_quoted_text(reader.rest_of_line(LONGEST_LINE_REST), text)) {
             std::fprintf(
                 stderr,
                 "error: %s: empty string %s. Text should be quoted and have at least one character.\n",
                 path.c_str(), token.c_str());
-            fail("ERROR: empty string in tags");
+            word_reader_fail("ERROR: empty string in tags");
         }
         table[token] = std::move(text);
     }

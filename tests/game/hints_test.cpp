@@ -56,8 +56,9 @@ TEST_P(HintTiming, ChargesOneStepAtATimeAndSparksWhenTheDifficultyAllows) {
             ASSERT_EQ(hints_hint_charge(), hint) << "at " << at << " us";
             ASSERT_EQ(hints_skip_charge(), skip) << "at " << at << " us";
             // One "on_spark" as each hint step begins (the full charge then holds the thread).
-            if (hint < 9)
+            if (hint < 9) {
                 ASSERT_EQ(script_runs("on_spark") - sparks_before, t.sparks ? hint : 0) << "at " << at;
+            }
         }
     }
     // Full: segments white, lights white, the owl sparkles.

@@ -206,7 +206,9 @@ TEST_F(Panel, SlotsShowCountsOfSingleItemsAndProgressTowardsATotal) {
         Texture* label = expected[i].second.empty() ? nullptr : text(expected[i].second);
         EXPECT_EQ(slot.label.front->texture, label) << expected[i].first;
         EXPECT_EQ(slot.label.shadow->texture, label);
-        if (label) EXPECT_FLOAT_EQ(slot.label.front->width, label->width);
+        if (label) {
+            EXPECT_FLOAT_EQ(slot.label.front->width, label->width);
+        }
     }
     EXPECT_EQ(gui_slot_item(4), nullptr);
     EXPECT_EQ(q().slots[4].picture->texture, nullptr);
