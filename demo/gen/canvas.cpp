@@ -657,4 +657,49 @@ bool write_png_rgba(cairo_surface_t* s, const std::string& path, std::string& er
     return true;
 }
 
+void paint_lantern(Canvas& cv, double cx, double cy, double s, double light) {
+    cairo_t* cr = cv.cr;
+    glow(cr, cx, cy + s * 0.05, s * 1.4, s * 1.4, pal::amber, 0.35 * light);
+    glow(cr, cx, cy + s * 0.05, s * 0.6, s * 0.6, pal::candle, 0.45 * light);
+    double bw = s * 0.42, bh = s * 0.5, top = cy - s * 0.25;
+    // Glass body.
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - bw * 0.4, top);
+    cairo_line_to(cr, cx + bw * 0.4, top);
+    cairo_line_to(cr, cx + bw * 0.5, top + bh);
+    cairo_line_to(cr, cx - bw * 0.5, top + bh);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, top + bh * 0.55, 0, cx, top + bh * 0.55, bw * 0.7);
+    add_stop(g, 0, pal::snow);
+    add_stop(g, 0.35, pal::candle);
+    add_stop(g, 1, pal::amber);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    set_rgb(cr, pal::wood_dark);
+    cairo_set_line_width(cr, std::max(1.0, s * 0.03));
+    cairo_stroke(cr);
+    // Bars of the cage.
+    cairo_move_to(cr, cx, top);
+    cairo_line_to(cr, cx, top + bh);
+    cairo_stroke(cr);
+    // Roof and base.
+    cairo_move_to(cr, cx - bw * 0.62, top);
+    cairo_line_to(cr, cx, top - s * 0.2);
+    cairo_line_to(cr, cx + bw * 0.62, top);
+    cairo_close_path(cr);
+    cairo_rectangle(cr, cx - bw * 0.6, top + bh, bw * 1.2, s * 0.08);
+    cairo_pattern_t* m = cairo_pattern_create_linear(cx - bw, top - s * 0.2, cx + bw, top + bh);
+    add_stop(m, 0, pal::gold);
+    add_stop(m, 1, rgb_scale(pal::amber, 0.45));
+    cairo_set_source(cr, m);
+    cairo_fill(cr);
+    cairo_pattern_destroy(m);
+    // Ring to hang it by.
+    set_rgb(cr, pal::gold);
+    cairo_set_line_width(cr, std::max(1.0, s * 0.035));
+    cairo_arc(cr, cx, top - s * 0.25, s * 0.06, 0, 2 * M_PI);
+    cairo_stroke(cr);
+}
+
 } // namespace demo

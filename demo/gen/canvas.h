@@ -101,6 +101,8 @@ double text_width(cairo_t* cr, Face f, double size, const std::string& s);
 // Scenery shared by the logo, the backdrops and the intro: sky, moon, hills, a village of gabled houses
 // with lit windows, pines and mist bands.
 void paint_night_scene(Canvas& cv, double mist_level, bool moon, uint64_t seed);
+// A hanging lantern centred on (cx, cy), s = its height, its glow scaled by light (0 = unlit).
+void paint_lantern(Canvas& cv, double cx, double cy, double s, double light);
 void paint_snowflake(cairo_t* cr, double cx, double cy, double r, double rot, Rgb c, double a, double width);
 
 // Writes the surface as a 32-bit RGBA PNG (always with an alpha channel). Returns false with errno-style

@@ -13,52 +13,6 @@ namespace {
 
 const char* const STUDIO = "Mistlantern Studio";
 
-// A hanging lantern centred on (cx, cy), s = its height.
-void lantern(Canvas& cv, double cx, double cy, double s, double light) {
-    cairo_t* cr = cv.cr;
-    glow(cr, cx, cy + s * 0.05, s * 1.4, s * 1.4, pal::amber, 0.35 * light);
-    glow(cr, cx, cy + s * 0.05, s * 0.6, s * 0.6, pal::candle, 0.45 * light);
-    double bw = s * 0.42, bh = s * 0.5, top = cy - s * 0.25;
-    // Glass body.
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - bw * 0.4, top);
-    cairo_line_to(cr, cx + bw * 0.4, top);
-    cairo_line_to(cr, cx + bw * 0.5, top + bh);
-    cairo_line_to(cr, cx - bw * 0.5, top + bh);
-    cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, top + bh * 0.55, 0, cx, top + bh * 0.55, bw * 0.7);
-    add_stop(g, 0, pal::snow);
-    add_stop(g, 0.35, pal::candle);
-    add_stop(g, 1, pal::amber);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    set_rgb(cr, pal::wood_dark);
-    cairo_set_line_width(cr, std::max(1.0, s * 0.03));
-    cairo_stroke(cr);
-    // Bars of the cage.
-    cairo_move_to(cr, cx, top);
-    cairo_line_to(cr, cx, top + bh);
-    cairo_stroke(cr);
-    // Roof and base.
-    cairo_move_to(cr, cx - bw * 0.62, top);
-    cairo_line_to(cr, cx, top - s * 0.2);
-    cairo_line_to(cr, cx + bw * 0.62, top);
-    cairo_close_path(cr);
-    cairo_rectangle(cr, cx - bw * 0.6, top + bh, bw * 1.2, s * 0.08);
-    cairo_pattern_t* m = cairo_pattern_create_linear(cx - bw, top - s * 0.2, cx + bw, top + bh);
-    add_stop(m, 0, pal::gold);
-    add_stop(m, 1, rgb_scale(pal::amber, 0.45));
-    cairo_set_source(cr, m);
-    cairo_fill(cr);
-    cairo_pattern_destroy(m);
-    // Ring to hang it by.
-    set_rgb(cr, pal::gold);
-    cairo_set_line_width(cr, std::max(1.0, s * 0.035));
-    cairo_arc(cr, cx, top - s * 0.25, s * 0.06, 0, 2 * M_PI);
-    cairo_stroke(cr);
-}
-
 // A round gold-rimmed medallion with a dark glass face, used for buttons and emblems.
 void medallion_base(Canvas& cv, double cx, double cy, double r, double lit) {
     cairo_t* cr = cv.cr;
@@ -243,7 +197,7 @@ void draw_logo(Canvas& cv, const Params&) {
     glow(cr, cx, cy + 80, 150, 60, pal::mist, 0.35);
     paint_snowflake(cr, cx, cy, 96, M_PI / 6, pal::frost, 0.25, 4);
     cairo_restore(cr);
-    lantern(cv, cx, cy + 8, 150, 1.0);
+    paint_lantern(cv, cx, cy + 8, 150, 1.0);
     text_engraved(cv, Face::Serif, 62, STUDIO, 512, 560, pal::gold, pal::amber, 0.35);
     cairo_new_path(cr);
     text_path(cr, Face::SerifItalic, 24, "tales told by lamplight", 512, 618);
@@ -409,7 +363,7 @@ void draw_credits(Canvas& cv, const Params&) {
         }
     }
     // The closing words sit in the last screen, which stays still for a moment at the end.
-    lantern(cv, 512, 3700, 120, 1.0);
+    paint_lantern(cv, 512, 3700, 120, 1.0);
     text_engraved(cv, Face::Serif, 48, "Thank you for playing", 512, 3860, pal::gold, pal::amber, 0.35);
 }
 
@@ -444,7 +398,7 @@ void draw_level_frames(Canvas& cv, const Params&) {
             cairo_set_source(cr, g);
             cairo_paint(cr);
             cairo_pattern_destroy(g);
-            lantern(cv, cx, cy + 30, 170, 1.0);
+            paint_lantern(cv, cx, cy + 30, 170, 1.0);
         } else {
             // Expert: the frozen night outside, the moon behind frost.
             cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
@@ -792,7 +746,7 @@ void draw_overlay_frame(Canvas& cv, const Params&) {
     cairo_rectangle(cr, hx, hy, hw, hh);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_clip(cr);
-    lantern(cv, col, 330, 70, 0.9);
+    paint_lantern(cv, col, 330, 70, 0.9);
     ornament_flake(cv, col, 210, 16);
     ornament_flake(cv, col, 450, 12);
     cairo_restore(cr);
@@ -1417,7 +1371,7 @@ void draw_scroll_arrow(Canvas& cv, const Params& p) {
 void draw_dialog_panel(Canvas& cv, const Params&) {
     framed_panel(cv, 8, 8, cv.width - 16, cv.height - 18, 26, 28, Material::NightGlass);
     ornament_flake(cv, cv.width / 2.0, 20, 11);
-    lantern(cv, cv.width - 40, cv.height - 52, 34, 0.6);
+    paint_lantern(cv, cv.width - 40, cv.height - 52, 34, 0.6);
     add_grain(cv, 0.04);
 }
 
@@ -1669,7 +1623,7 @@ void draw_profiles_panel(Canvas& cv, const Params&) {
         gold_trim(cv, x - 140, y - 28, 280, 56, 2);
         cairo_new_path(cr);
     }
-    lantern(cv, 686, 400, 80, 0.8);
+    paint_lantern(cv, 686, 400, 80, 0.8);
     add_grain(cv, 0.04);
 }
 

@@ -36,52 +36,6 @@ void frost_branches(cairo_t* cr, Rng& rng, double x, double y, double ang, doubl
     }
 }
 
-// A hanging lantern centred on (cx, cy), s = its height (the same as the logo's and the frame's).
-void paint_lantern(Canvas& cv, double cx, double cy, double s, double light) {
-    cairo_t* cr = cv.cr;
-    glow(cr, cx, cy + s * 0.05, s * 1.4, s * 1.4, pal::amber, 0.35 * light);
-    glow(cr, cx, cy + s * 0.05, s * 0.6, s * 0.6, pal::candle, 0.45 * light);
-    double bw = s * 0.42, bh = s * 0.5, top = cy - s * 0.25;
-    // Glass body.
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - bw * 0.4, top);
-    cairo_line_to(cr, cx + bw * 0.4, top);
-    cairo_line_to(cr, cx + bw * 0.5, top + bh);
-    cairo_line_to(cr, cx - bw * 0.5, top + bh);
-    cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, top + bh * 0.55, 0, cx, top + bh * 0.55, bw * 0.7);
-    add_stop(g, 0, pal::snow);
-    add_stop(g, 0.35, pal::candle);
-    add_stop(g, 1, pal::amber);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    set_rgb(cr, pal::wood_dark);
-    cairo_set_line_width(cr, std::max(1.0, s * 0.03));
-    cairo_stroke(cr);
-    // Bars of the cage.
-    cairo_move_to(cr, cx, top);
-    cairo_line_to(cr, cx, top + bh);
-    cairo_stroke(cr);
-    // Roof and base.
-    cairo_move_to(cr, cx - bw * 0.62, top);
-    cairo_line_to(cr, cx, top - s * 0.2);
-    cairo_line_to(cr, cx + bw * 0.62, top);
-    cairo_close_path(cr);
-    cairo_rectangle(cr, cx - bw * 0.6, top + bh, bw * 1.2, s * 0.08);
-    cairo_pattern_t* m = cairo_pattern_create_linear(cx - bw, top - s * 0.2, cx + bw, top + bh);
-    add_stop(m, 0, pal::gold);
-    add_stop(m, 1, rgb_scale(pal::amber, 0.45));
-    cairo_set_source(cr, m);
-    cairo_fill(cr);
-    cairo_pattern_destroy(m);
-    // Ring to hang it by.
-    set_rgb(cr, pal::gold);
-    cairo_set_line_width(cr, std::max(1.0, s * 0.035));
-    cairo_arc(cr, cx, top - s * 0.25, s * 0.06, 0, 2 * M_PI);
-    cairo_stroke(cr);
-}
-
 // A pool of light: a soft ellipse of colour c at strength a.
 struct Light {
     double x, y, rx, ry;
@@ -979,28 +933,39 @@ void scene_menu(Canvas& cv) {
     finish_background(cv, 0.45);
 }
 
-void scene_bedroom(Canvas& cv, bool lit) {
+// The attic's roof sloping down both sides: a left triangle from the top left corner to x = left_end on
+// the ceiling and y = left_drop on the wall, a right one from x = right_start to y = right_drop, both
+// planked in a shade of the wall down to plank_height.
+struct RoofSlopes {
+    double left_end, left_drop, right_start, right_drop;
+};
+void sloping_roof(Canvas& cv, RoofSlopes r, double plank_height, double plank_width, Rgb wall) {
     cairo_t* cr = cv.cr;
-    const Rgb wall = rgb_mix(pal::wood_lit, pal::mist, 0.35);
-    planks(cv, 0, 0, 1024, 550, 46, true, wall);
-    // Sloping roof on both sides and the collar beam between them.
     for (int side = 0; side < 2; ++side) {
         cairo_save(cr);
         cairo_new_path(cr);
         if (side == 0) {
             cairo_move_to(cr, 0, 0);
-            cairo_line_to(cr, 330, 0);
-            cairo_line_to(cr, 0, 380);
+            cairo_line_to(cr, r.left_end, 0);
+            cairo_line_to(cr, 0, r.left_drop);
         } else {
-            cairo_move_to(cr, 700, 0);
+            cairo_move_to(cr, r.right_start, 0);
             cairo_line_to(cr, 1024, 0);
-            cairo_line_to(cr, 1024, 340);
+            cairo_line_to(cr, 1024, r.right_drop);
         }
         cairo_close_path(cr);
         cairo_clip(cr);
-        planks(cv, 0, 0, 1024, 400, 38, false, rgb_scale(wall, 0.7));
+        planks(cv, 0, 0, 1024, plank_height, plank_width, false, rgb_scale(wall, 0.7));
         cairo_restore(cr);
     }
+}
+
+void scene_bedroom(Canvas& cv, bool lit) {
+    cairo_t* cr = cv.cr;
+    const Rgb wall = rgb_mix(pal::wood_lit, pal::mist, 0.35);
+    planks(cv, 0, 0, 1024, 550, 46, true, wall);
+    // Sloping roof on both sides and the collar beam between them.
+    sloping_roof(cv, {330, 380, 700, 340}, 400, 38, wall);
     beam(cv, {{330, 0}, {366, 0}, {0, 420}, {0, 380}}, pal::wood);
     beam(cv, {{700, 0}, {664, 0}, {1024, 380}, {1024, 340}}, pal::wood);
     beam(cv, {{210, 96}, {800, 96}, {800, 122}, {210, 122}}, pal::wood);
@@ -1350,23 +1315,7 @@ void scene_gran_room(Canvas& cv) {
     cairo_t* cr = cv.cr;
     const Rgb wall = rgb_mix(pal::wood_lit, pal::teal, 0.25);
     planks(cv, 0, 0, 1024, 560, 44, true, wall);
-    for (int side = 0; side < 2; ++side) {
-        cairo_save(cr);
-        cairo_new_path(cr);
-        if (side == 0) {
-            cairo_move_to(cr, 0, 0);
-            cairo_line_to(cr, 300, 0);
-            cairo_line_to(cr, 0, 300);
-        } else {
-            cairo_move_to(cr, 724, 0);
-            cairo_line_to(cr, 1024, 0);
-            cairo_line_to(cr, 1024, 300);
-        }
-        cairo_close_path(cr);
-        cairo_clip(cr);
-        planks(cv, 0, 0, 1024, 320, 36, false, rgb_scale(wall, 0.7));
-        cairo_restore(cr);
-    }
+    sloping_roof(cv, {300, 300, 724, 300}, 320, 36, wall);
     beam(cv, {{300, 0}, {336, 0}, {0, 336}, {0, 300}}, pal::wood);
     beam(cv, {{724, 0}, {688, 0}, {1024, 336}, {1024, 300}}, pal::wood);
     perspective_floor(cv, 560, 512, 150, rgb_mix(pal::wood, pal::wood_lit, 0.45));

@@ -165,14 +165,6 @@ AutopilotWorld observe_game() {
     return world;
 }
 
-void push_button(Uint32 type) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&event);
-}
-
 void push_key(const AutopilotStep& step) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
@@ -205,8 +197,8 @@ void run_step(const AutopilotStep& step) {
         place_pointer(step.x, step.y);
     } else if (step.command == "click") {
         place_pointer(step.x, step.y);
-        push_button(SDL_MOUSEBUTTONDOWN);
-        push_button(SDL_MOUSEBUTTONUP);
+        autopilot_push_left_button(true);
+        autopilot_push_left_button(false);
     } else if (step.command == "key") {
         push_key(step);
     } else if (step.command == "screenshot") {
@@ -469,4 +461,12 @@ long autopilot_resident_kb() {
     long pages = 0, resident = 0;
     if (!(statm >> pages >> resident)) return 0;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void autopilot_push_left_button(bool pressed) {
+    SDL_Event event{};
+    event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
 }

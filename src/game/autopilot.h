@@ -119,5 +119,8 @@ void autopilot_capture(int width, int height);
 // after the frame's swap, before its pacing sleep, with gameplay_update's result.
 void autopilot_frame_begin();
 void autopilot_frame_end(bool loaded_location);
+// Queues a left-button press or release, as a player's hand would, at the
+// pointer the autopilot or the monkey has placed. Main thread.
+void autopilot_push_left_button(bool pressed);
 // The resident memory of this process in kB (0 when unknown).
 long autopilot_resident_kb();

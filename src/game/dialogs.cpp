@@ -7,6 +7,7 @@
 #include "core/requests.h"
 #include "game/game.h"
 #include "game/gameplay.h"
+#include "game/widgets.h"
 #include "media/media.h"
 #include "render/animation.h"
 #include "render/quad.h"
@@ -96,22 +97,12 @@ Texture* request_text(const std::string& text, const TextFont& font, Texture* fa
     return made;
 }
 
-void show(std::initializer_list<Quad*> quads) {
-    for (Quad* quad : quads)
-        quad_show(quad);
-}
-
-void hide(std::initializer_list<Quad*> quads) {
-    for (Quad* quad : quads)
-        quad_hide(quad);
-}
-
 // ---------------------------------------------------------------------------
 // The states' quads
 
 void enter_dialog() {
     const DialogQuads& q = g.quads;
-    show({q.portrait, q.dialog_panel});
+    widgets_show({q.portrait, q.dialog_panel});
     caption_set_texture(q.dialog_line, g.dialog_texture);
     caption_show(q.dialog_line);
 }
@@ -119,7 +110,7 @@ void enter_dialog() {
 void enter_congratulations() {
     const DialogQuads& q = g.quads;
     if (Texture* name = g.item_texture) caption_set_texture(q.item_name, name);
-    show({q.congratulations_panel, q.item_picture});
+    widgets_show({q.congratulations_panel, q.item_picture});
     for (const Caption* caption : {&q.ok, &q.item_name, &q.congratulations_caption})
         caption_show(*caption);
 }
@@ -137,20 +128,20 @@ void enter_instructions() {
 
 void enter_confirm() {
     const DialogQuads& q = g.quads;
-    show({q.confirm_box, q.confirm_yes, q.confirm_no});
+    widgets_show({q.confirm_box, q.confirm_yes, q.confirm_no});
     caption_set_texture(q.question, g.question_texture);
     caption_show(q.question);
 }
 
 void leave_confirm() {
     const DialogQuads& q = g.quads;
-    hide({q.confirm_box, q.confirm_yes, q.confirm_yes_over, q.confirm_no, q.confirm_no_over});
+    widgets_hide({q.confirm_box, q.confirm_yes, q.confirm_yes_over, q.confirm_no, q.confirm_no_over});
     caption_hide(q.question);
 }
 
 void leave_congratulations() {
     const DialogQuads& q = g.quads;
-    hide({q.congratulations_panel, q.item_picture});
+    widgets_hide({q.congratulations_panel, q.item_picture});
     for (const Caption* caption : {&q.ok, &q.item_name, &q.congratulations_caption})
         caption_hide(*caption);
 }
@@ -248,7 +239,7 @@ void dialogs_leave_state(int state) {
     const DialogQuads& q = g.quads;
     switch (state) {
     case GP_DIALOG:
-        hide({q.portrait, q.dialog_panel});
+        widgets_hide({q.portrait, q.dialog_panel});
         caption_hide(q.dialog_line);
         break;
     case GP_CONGRATULATIONS: leave_congratulations(); break;

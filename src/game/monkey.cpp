@@ -3,6 +3,7 @@
 // counted frame by frame.
 #include "game/monkey.h"
 
+#include "game/autopilot.h"
 #include "game/dialogs.h"
 #include "game/diary_window.h"
 #include "game/game.h"
@@ -495,14 +496,6 @@ void place_pointer(float x, float y) {
     }
 }
 
-void push_button(Uint32 type) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&event);
-}
-
 void push_key(MonkeyKey key) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event event{};
@@ -543,9 +536,9 @@ bool send(const Input& input) {
             return true;
         }
         place_pointer(input.x, input.y);
-        push_button(SDL_MOUSEBUTTONDOWN);
+        autopilot_push_left_button(true);
         if (input.kind == INPUT_CLICK) {
-            push_button(SDL_MOUSEBUTTONUP);
+            autopilot_push_left_button(false);
             ++g.counts.clicks;
         } else {
             ++g.counts.drags;
@@ -554,7 +547,7 @@ bool send(const Input& input) {
         return false;
     case INPUT_UP:
         place_pointer(input.x, input.y);
-        push_button(SDL_MOUSEBUTTONUP);
+        autopilot_push_left_button(false);
         return true;
     case INPUT_KEY:
         if (!monkey_key_allowed(input.key.sym, input.key.mod)) return true;

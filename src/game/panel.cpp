@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "game/gameplay.h"
 #include "game/hints.h"
+#include "game/widgets.h"
 #include "media/media.h"
 #include "render/animation.h"
 #include "render/particle_system.h"
@@ -107,16 +108,6 @@ Quad* picture(const std::string& name, const Place& p, float depth) {
 Quad* additive(Quad* quad) {
     quad->blend = 1;
     return quad;
-}
-
-void show(std::initializer_list<Quad*> quads) {
-    for (Quad* quad : quads)
-        quad_show(quad);
-}
-
-void hide(std::initializer_list<Quad*> quads) {
-    for (Quad* quad : quads)
-        quad_hide(quad);
 }
 
 float slot_x(int i) {
@@ -280,10 +271,10 @@ void hint_quads(bool shown) {
 void button_quads(bool shown) {
     const PanelQuads& q = g.q;
     if (shown) {
-        show({q.menu_background, q.hint_background, q.menu_label, q.hint_label});
+        widgets_show({q.menu_background, q.hint_background, q.menu_label, q.hint_label});
     } else {
-        hide({q.menu_background, q.hint_background, q.menu_label, q.hint_label, q.menu_highlight,
-              q.hint_highlight});
+        widgets_hide({q.menu_background, q.hint_background, q.menu_label, q.hint_label, q.menu_highlight,
+                      q.hint_highlight});
     }
 }
 
@@ -305,18 +296,18 @@ void slot_labels_hide() {
 
 void arrows_hide() {
     const PanelQuads& q = g.q;
-    hide({q.left_arrow, q.left_highlight, q.right_arrow, q.right_highlight});
+    widgets_hide({q.left_arrow, q.left_highlight, q.right_arrow, q.right_highlight});
 }
 
 void menu_quads(bool shown) {
     const PanelQuads& q = g.q;
     for (const Caption& caption : q.menu_captions)
         shown ? caption_show(caption) : caption_hide(caption);
-    shown ? show({q.menu_panel, q.dimmer}) : hide({q.menu_panel, q.dimmer});
+    shown ? widgets_show({q.menu_panel, q.dimmer}) : widgets_hide({q.menu_panel, q.dimmer});
 }
 
 void idea_quads_hide() {
-    hide({g.notices.idea_box, g.notices.idea_shadow, g.notices.idea_face});
+    widgets_hide({g.notices.idea_box, g.notices.idea_shadow, g.notices.idea_face});
 }
 
 // The sparkle is stopped with its mode; it emits again only in a mode that
@@ -352,13 +343,13 @@ void arrows_show_locked() {
         return;
     }
     if (g.offset == 0)
-        hide({q.left_arrow, q.left_highlight});
+        widgets_hide({q.left_arrow, q.left_highlight});
     else
         quad_show(q.left_arrow);
     if (can_scroll_right())
         quad_show(q.right_arrow);
     else
-        hide({q.right_arrow, q.right_highlight});
+        widgets_hide({q.right_arrow, q.right_highlight});
 }
 
 // The lowered place; in mode 1 only. Also the end of the lowering slide.
@@ -369,7 +360,7 @@ void lower_place_locked() {
     quad_set_callback(g.q.strip, {});
     strip_place(STRIP_DOWN_Y);
     for (const PanelSlot& slot : g.q.slots)
-        hide({slot.picture, slot.backtile});
+        widgets_hide({slot.picture, slot.backtile});
     g.raised = 0;
 }
 
@@ -476,20 +467,20 @@ void leave_mode_locked(int mode) {
     g.menu_open = 0;
     switch (mode) {
     case MODE_INVENTORY:
-        hide({q.bottom, q.owl, q.strip});
+        widgets_hide({q.bottom, q.owl, q.strip});
         hint_quads(false);
         button_quads(false);
         caption_hide(q.inventory_caption);
         arrows_hide();
         for (const PanelSlot& slot : q.slots) {
-            hide({slot.backtile, slot.picture});
+            widgets_hide({slot.backtile, slot.picture});
             caption_hide(slot.label);
         }
         diary_frames_hide();
         sparkle_stop();
         break;
     case MODE_HIDDEN_OBJECTS:
-        hide({q.bottom, q.owl, q.list_background});
+        widgets_hide({q.bottom, q.owl, q.list_background});
         hint_quads(false);
         button_quads(false);
         list_quads(false);
@@ -497,7 +488,7 @@ void leave_mode_locked(int mode) {
         sparkle_stop();
         break;
     case MODE_MINIGAME:
-        hide({q.bottom, q.owl, q.minigame_strip});
+        widgets_hide({q.bottom, q.owl, q.minigame_strip});
         hint_quads(false);
         button_quads(false);
         for (Quad* light : g.notices.skip_lights)
@@ -508,7 +499,7 @@ void leave_mode_locked(int mode) {
         sparkle_stop();
         break;
     case MODE_VIDEO:
-        hide({q.video_frame, q.skip_panel});
+        widgets_hide({q.video_frame, q.skip_panel});
         caption_hide(q.video_skip);
         break;
     default: break;
@@ -525,14 +516,14 @@ void enter_mode_locked(int mode) {
         book_reset_locked();
         quad_show(q.diary_frames[0]);
         quad_show(q.bottom);
-        show({q.menu_background, q.hint_background, q.menu_label, q.hint_label, q.owl});
+        widgets_show({q.menu_background, q.hint_background, q.menu_label, q.hint_label, q.owl});
         hint_quads(true);
     }
     switch (mode) {
     case MODE_INVENTORY:
         // Every location starts with the strip down, whatever the last one left.
         lower_place_locked();
-        show({q.strip});
+        widgets_show({q.strip});
         caption_show(q.inventory_caption);
         for (int i = 0; i < PANEL_SLOTS; ++i) {
             const PanelSlot& slot = q.slots[i];
@@ -554,7 +545,7 @@ void enter_mode_locked(int mode) {
         caption_show(q.help);
         break;
     case MODE_VIDEO:
-        show({q.video_frame, q.skip_panel});
+        widgets_show({q.video_frame, q.skip_panel});
         caption_show(q.video_skip);
         break;
     default: break;
@@ -605,10 +596,10 @@ void over_menu_locked(float x, float y) {
     const int mode = g.mode;
     if (mode >= MODE_INVENTORY && mode <= MODE_MINIGAME) {
         scene_set_cursor(scene(), 0);
-        hide({q.menu_highlight, q.hint_highlight});
-        show({q.menu_label, q.hint_label, q.owl});
+        widgets_hide({q.menu_highlight, q.hint_highlight});
+        widgets_show({q.menu_label, q.hint_label, q.owl});
     } else if (mode == MODE_VIDEO) {
-        hide({q.menu_label, q.hint_label, q.menu_highlight, q.hint_highlight, q.owl});
+        widgets_hide({q.menu_label, q.hint_label, q.menu_highlight, q.hint_highlight, q.owl});
     }
     if (g.raised) {
         quad_hide(q.list_background);
@@ -658,7 +649,7 @@ bool over_corners_locked(float x, float y) {
 bool over_strip_locked(float x, float y) {
     const PanelQuads& q = g.q;
     if (!g.raised) {
-        hide({q.left_highlight, q.right_highlight});
+        widgets_hide({q.left_highlight, q.right_highlight});
     } else {
         if (quad_hit(q.left_highlight, x, y) && g.offset != 0) {
             quad_show(q.left_highlight);
@@ -870,7 +861,7 @@ void gameplay_gui_show() {
         list_quads(true);
         break;
     case MODE_MINIGAME:
-        show({q.owl, q.minigame_strip});
+        widgets_show({q.owl, q.minigame_strip});
         for (Quad* light : g.notices.skip_lights)
             quad_show(light);
         caption_show(q.minigame_skip);
@@ -884,22 +875,22 @@ void gui_hide_all() {
     if (!g.built) return;
     std::lock_guard<std::mutex> hold(g.lock);
     const PanelQuads& q = g.q;
-    hide({q.bottom, q.strip, q.list_background, q.menu_background, q.hint_background, q.menu_label, q.owl,
-          q.hint_label, q.menu_highlight, q.hint_highlight, q.dimmer, q.menu_panel, q.video_frame,
-          q.skip_panel, q.minigame_strip});
+    widgets_hide({q.bottom, q.strip, q.list_background, q.menu_background, q.hint_background, q.menu_label,
+                  q.owl, q.hint_label, q.menu_highlight, q.hint_highlight, q.dimmer, q.menu_panel,
+                  q.video_frame, q.skip_panel, q.minigame_strip});
     for (const Caption* caption :
          {&q.inventory_caption, &q.idea_text, &q.task_line, &q.video_skip, &q.minigame_skip, &q.help,
           &q.menu_captions[0], &q.menu_captions[1], &q.menu_captions[2]})
         caption_hide(*caption);
     for (const PanelSlot& slot : q.slots) {
-        hide({slot.backtile, slot.picture});
+        widgets_hide({slot.backtile, slot.picture});
         caption_hide(slot.label);
     }
     list_quads(false);
     hint_quads(false);
     for (Quad* light : g.notices.skip_lights)
         quad_hide(light);
-    hide({g.notices.idea_box, g.notices.diary_glow});
+    widgets_hide({g.notices.idea_box, g.notices.diary_glow});
     arrows_hide();
     diary_frames_hide();
     book_reset_locked();

@@ -64,3 +64,13 @@ void caption_place(const Caption& caption, float shadow_x, float shadow_y) {
 void caption_set_shadow_colour(const Caption& caption, float r, float g, float b) {
     quad_set_colour(caption.shadow, r, g, b);
 }
+
+void widgets_show(std::initializer_list<Quad*> quads) {
+    for (Quad* quad : quads)
+        quad_show(quad);
+}
+
+void widgets_hide(std::initializer_list<Quad*> quads) {
+    for (Quad* quad : quads)
+        quad_hide(quad);
+}

@@ -9,6 +9,7 @@
 
 #include "render/text.h"
 
+#include <initializer_list>
 #include <string>
 
 struct Quad;
@@ -39,5 +40,8 @@ void caption_set_texture(const Caption& caption, Texture* texture);
 // Puts the shadow's centre at (x, y) and the front 2 left and 2 up.
 void caption_place(const Caption& caption, float shadow_x, float shadow_y);
 void caption_set_shadow_colour(const Caption& caption, float r, float g, float b);
+// Shows or hides every quad of the list. Any thread.
+void widgets_show(std::initializer_list<Quad*> quads);
+void widgets_hide(std::initializer_list<Quad*> quads);
 // The highlight colour of hovered captions and the plain black of shadows.
 inline constexpr float HOVER_R = 1.0f, HOVER_G = 0.3f, HOVER_B = 0.0f;
