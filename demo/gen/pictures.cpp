@@ -1442,11 +1442,11 @@ void draw_diary_book(Canvas& cv, const Params&) {
     // Bookmark ribbons on the left carry the Tasks and Notes captions (rows 206 and 302).
     for (double ty : {206.0, 302.0}) {
         cairo_new_path(cr);
-        cairo_move_to(cr, 170, ty - 30);
+        cairo_move_to(cr, 158, ty - 30);
         cairo_line_to(cr, 20, ty - 30);
         cairo_line_to(cr, 34, ty);
         cairo_line_to(cr, 20, ty + 30);
-        cairo_line_to(cr, 170, ty + 30);
+        cairo_line_to(cr, 158, ty + 30);
         cairo_close_path(cr);
         shadow_path(cv, 2, 3, 5, 0.8);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, ty - 30, 0, ty + 30);
@@ -1455,10 +1455,10 @@ void draw_diary_book(Canvas& cv, const Params&) {
         cairo_set_source(cr, g);
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(g);
-        gold_trim(cv, 20, ty - 30, 150, 60, 1.5);
+        gold_trim(cv, 20, ty - 30, 138, 60, 1.5);
     }
-    // Leather cover.
-    double bx = 150, by = 10, bw = w - bx - 8, bh = h - 22;
+    // Leather cover, wide enough that the left page's paper lies under the tick of its longest line.
+    double bx = 136, by = 10, bw = w - bx - 8, bh = h - 22;
     cairo_new_path(cr);
     path_round_rect(cr, bx, by, bw, bh, 22);
     shadow_path(cv, 5, 8, 12, 0.85);
