@@ -320,10 +320,11 @@ void game_shutdown() {
     ho_release();
     settings_release();
     gameplay_release();
-    inventory_cleanup();
-    variables_cleanup();
+    // Handlers still running ask for items and variables: they end first.
     media_set_handler_runner(nullptr);
     script_close();
+    inventory_cleanup();
+    variables_cleanup();
     tags_cleanup();
     gameplay_free_locations();
     preloader_free();

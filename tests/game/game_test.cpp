@@ -7,6 +7,7 @@
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/textures.h"
+#include "world/script.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -113,6 +114,21 @@ TEST_F(GameStates, AltF4AndTheWindowsCloseButtonQuit) {
     quit.type = SDL_QUIT;
     dispatch_one_frame({quit});
     EXPECT_TRUE(game_quit_requested());
+}
+
+// A handler still asking for items and variables when the game shuts down is
+// ended before the inventory and the variables are taken apart (the
+// ThreadSanitizer build sees any overlap).
+TEST_F(GameStates, ShutdownEndsRunningHandlersBeforeTheirDataGoes) {
+    ASSERT_TRUE(script_run_string("function busy() while true do how_many('matches') "
+                                  "profile_get_integer('map_pieces') end end"));
+    script_run_handler("busy", 0);
+    while (script_handlers_running() == 0)
+        SDL_Delay(1);
+    SDL_Delay(20);
+    game_shutdown();
+    EXPECT_EQ(script_handlers_running(), 0);
+    game_setup();
 }
 
 TEST(GameArguments, OnlyASingleArgumentNamesTheStartLocation) {
