@@ -110,8 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_messages(capture.take());
     check_entries();
     diary_release();
-    // Every distinct text is a texture of its own: start afresh now and then.
-    if (g_cache->textures.size() > 2048) {
+    // Every distinct text is a texture of its own, and a line thousands of
+    // characters long is megabytes of pixels: start afresh every few inputs
+    // (at 2048 texts the run outgrew libFuzzer's 2 GB memory limit).
+    if (g_cache->textures.size() > 128) {
         textures_free(g_cache);
         g_cache = textures_new();
     }
