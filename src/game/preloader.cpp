@@ -11,6 +11,8 @@
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/textures.h"
+#include "world/diary.h"
+#include "world/inventory.h"
 #include "world/location.h"
 #include "world/script.h"
 
@@ -137,11 +139,19 @@ void add_sequence_frames(Location* location, std::unordered_set<const Texture*>*
     }
 }
 
-// Frees a folder's pictures except those still drawn. Main thread (GL work).
+// The pictures the inventory's items and the diary's entries keep for the
+// whole game: the slots and the diary page show them again at any time.
+void add_catalogue_pictures(std::unordered_set<const Texture*>* used) {
+    inventory_for_each([&](InventoryItem& item) { used->insert(item.picture); });
+    diary_for_each([&](DiaryEntry& entry) { used->insert(entry.texture); });
+}
+
+// Frees a folder's pictures except those still drawn or kept. Main thread (GL work).
 void release_unused(const std::string& folder) {
     std::unordered_set<const Texture*> used = scene_used_textures(scene_get());
     add_sequence_frames(location_main(), &used);
     add_sequence_frames(location_overlay(), &used);
+    add_catalogue_pictures(&used);
     textures_release_prefix_except(textures_cache(), folder, used);
 }
 } // namespace

@@ -10,6 +10,8 @@
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/textures.h"
+#include "world/diary.h"
+#include "world/inventory.h"
 #include "world/location.h"
 #include "world/script.h"
 
@@ -261,4 +263,27 @@ TEST_F(Preloader, ReleasingAFolderKeepsThePicturesStillDrawn) {
     ASSERT_EQ(script_handlers_running(), 0);
     EXPECT_NE(textures_find(textures_cache(), pic("a.png")), nullptr); // still on its quad
     EXPECT_EQ(textures_find(textures_cache(), pic("B.PNG")), nullptr);
+}
+
+// The inventory's items and the diary's entries keep their pictures for the
+// whole game: releasing a folder that holds them would leave the slots and
+// the diary page drawing freed memory.
+TEST_F(Preloader, ReleasingAFolderKeepsTheInventorysAndTheDiarysPictures) {
+    InventoryItem* item = inventory_find("matches");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->picture, nullptr);
+    const Texture* diary_picture = nullptr;
+    diary_for_each([&](DiaryEntry& entry) {
+        if (entry.type == DIARY_PICTURE) diary_picture = entry.texture;
+    });
+    ASSERT_NE(diary_picture, nullptr);
+    for (const char* folder : {"share/frostwick/inventory", "share/frostwick/diary", "share/frostwick"}) {
+        preloader_add(folder);
+        preloader_release(folder);
+    }
+    EXPECT_EQ(textures_find(textures_cache(), "share/frostwick/inventory/matches.png"), item->picture);
+    int kept = 0;
+    for (const auto& [key, texture] : textures_cache()->textures)
+        kept += texture.get() == diary_picture;
+    EXPECT_EQ(kept, 1);
 }
