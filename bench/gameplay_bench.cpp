@@ -13,7 +13,7 @@
 // Run from the build folder, which holds the demo's share/ tree.
 #include "core/requests.h"
 #include "game/game.h"
-#include "game/gameplay.h"
+#include "game/play/gameplay.h"
 #include "media/media.h"
 #include "render/animation.h"
 #include "render/gl_backend.h"

@@ -1,7 +1,7 @@
 // Screenshots: encoding a 1024 x 768 frame as a PNG (the writer thread's
 // work) for a painted picture and for a flat one. Run from the build folder,
 // which holds the demo's pictures.
-#include "game/screenshots.h"
+#include "game/drivers/screenshots.h"
 #include "render/textures.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 // Program entry: the window, then the main loop, then the way out.
-#include "game/autopilot.h"
+#include "game/drivers/autopilot.h"
 #include "game/game.h"
 #include "media/media.h"
 #include "render/display.h"

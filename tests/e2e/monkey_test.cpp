@@ -13,7 +13,7 @@
 // GLIMMER_MONKEY_NO_EXIT=1 (passed on to the game) keeps one process for the
 // whole time (and the same player), for memory figures. The figures are printed: inputs, screens
 // and states visited, errors, the resident memory of each process by minute.
-#include "game/monkey.h"
+#include "game/drivers/monkey.h"
 #include "game_process.h"
 #include "game_runner.h"
 

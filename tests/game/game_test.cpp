@@ -1,8 +1,8 @@
 // The game-state machine: timed states, skipping, one click per frame, the
 // same state twice, quitting and the start location.
+#include "game/front/menu.h"
 #include "game/game.h"
-#include "game/menu.h"
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 #include "render/gl_backend.h"
 #include "render/quad.h"
 #include "render/scene.h"

@@ -2,7 +2,7 @@
 // video and the loading screen, shown again over the menus; Alt+G switches it.
 // Runs the real start-up, so it needs the demo data tree in the build folder.
 #include "game/game.h"
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 #include "render/gl_backend.h"
 #include "render/grain.h"
 

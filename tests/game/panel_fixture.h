@@ -3,10 +3,10 @@
 // script functions the panel runs recorded instead of run.
 #pragma once
 
-#include "game/gameplay.h"
-#include "game/hints.h"
-#include "game/panel.h"
-#include "game_fixture.h"
+#include "game/game_fixture.h"
+#include "game/play/gameplay.h"
+#include "game/play/hints.h"
+#include "game/play/panel.h"
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/text.h"

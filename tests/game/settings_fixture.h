@@ -4,8 +4,8 @@
 // in the build folder, which holds the demo data tree.
 #pragma once
 
+#include "game/front/settings_dialog.h"
 #include "game/game.h"
-#include "game/settings_dialog.h"
 #include "media/media.h"
 #include "render/display.h"
 #include "render/gl_backend.h"

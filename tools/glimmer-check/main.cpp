@@ -8,7 +8,7 @@
 // define. Exit status 1 when any ERROR line was printed or a load stopped
 // early (the end-of-file line that stops a load is only a WARNING); the
 // script warnings leave the status as it is.
-#include "game/script_functions.h"
+#include "game/play/script_functions.h"
 #include "render/gl_backend.h"
 #include "render/scene.h"
 #include "render/textures.h"
