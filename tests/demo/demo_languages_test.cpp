@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -175,16 +176,25 @@ TEST_F(DemoLanguages, TheTranslatedDiaryFitsItsPages) {
 }
 
 TEST_F(DemoLanguages, TheTranslatedHiddenObjectNamesFitTheListColumn) {
-    // The list's columns are 160 units wide and its labels 18 points; "(4)" may follow a name.
+    // The list's columns are 160 units wide and one 18-point line high; a name found several times
+    // is followed by its count. A long name may be drawn a little smaller, but whole, on one line.
     const TextFont font{(ROOT / "fonts/ubuntu-b.ttf").string(), 18};
+    const TextBox column{160, text_layout("X", font, {}).height};
+    const std::string script = read_text(ROOT / "locations/02_bedroom_search/bedroom_search.lua");
+    static const std::regex entry(R"(key = "(#HO_[A-Z_]+)\", count = (\d))");
+    std::map<std::string, int> counts;
+    for (std::sregex_iterator it(script.begin(), script.end(), entry), end; it != end; ++it)
+        counts[(*it)[1].str()] = std::stoi((*it)[2].str());
+    ASSERT_GE(counts.size(), 10u);
     for (const std::string& code : translations()) {
         tags_set_language(code);
-        for (const std::string& tag : tags_in(ROOT / ("common/tags." + code + ".txt"))) {
-            if (tag.rfind("#HO_", 0) != 0) continue;
-            const std::string label = tags_get(tag) + " (4)";
-            const TextLayout laid = text_layout(label.c_str(), font, {160, 0});
-            EXPECT_FALSE(laid.wrapped) << code << " " << label << " is " << laid.width << " wide";
+        for (const auto& [key, count] : counts) {
+            const std::string label = tags_get(key) + (count > 1 ? " (" + std::to_string(count) + ")" : "");
+            const TextLayout laid = text_layout(label.c_str(), font, column);
+            EXPECT_TRUE(laid.fits && !laid.cut && laid.lines == 1 && laid.font.size >= 16)
+                << code << ": " << label << " is drawn in " << laid.font.size << " points";
         }
     }
 }
+
 } // namespace
