@@ -98,28 +98,39 @@ std::vector<size_t> char_ends(std::string_view s, size_t from, size_t to) {
 // ---------------------------------------------------------------------------
 // Wrapping one paragraph (a line of the text as written)
 
-// Where a line may end after `from` (exclusive), in order, up to and including the paragraph's end: before
-// a run of spaces, after a hyphen inside a word, and around characters of scripts without spaces.
-std::vector<size_t> break_points(std::string_view p, size_t from) {
-    std::vector<size_t> points;
-    char32_t before = 0, two_before = 0;
-    for (size_t i = from; i < p.size();) {
-        const size_t length = char_length(p.substr(i));
-        const char32_t c = code_point(p.substr(i), length);
-        if (i > from) {
-            const bool space_after_word = c == ' ' && before != ' ';
-            const bool after_hyphen = before == '-' && is_word_char(two_before) && is_word_char(c);
-            const bool ideographic = (breaks_anywhere(before) || breaks_anywhere(c)) && c != ' ' &&
-                                     before != ' ' && !never_starts_line(c) && !never_ends_line(before);
-            if (space_after_word || after_hyphen || ideographic) points.push_back(i);
+// Walks the places where a line may end after `from`, in order, up to and including the paragraph's end:
+// before a run of spaces, after a hyphen inside a word, and around characters of scripts without spaces.
+// Lazily, so that a line costs what it holds and not what follows it.
+struct BreakPoints {
+    std::string_view p;
+    size_t at;               // the next character to look at
+    char32_t before = 0;     // the character before it
+    char32_t two_before = 0; // and the one before that
+    bool first = true;       // `at` is where the line starts: no break before it
+
+    // The next place, or npos after the paragraph's end was given.
+    size_t next() {
+        while (at < p.size()) {
+            const size_t i = at, length = char_length(p.substr(i));
+            const char32_t c = code_point(p.substr(i), length);
+            const bool can_break =
+                !first && ((c == ' ' && before != ' ') || // a space after a word
+                           (before == '-' && is_word_char(two_before) && is_word_char(c)) ||
+                           ((breaks_anywhere(before) || breaks_anywhere(c)) && c != ' ' && before != ' ' &&
+                            !never_starts_line(c) && !never_ends_line(before)));
+            first = false;
+            two_before = before;
+            before = c;
+            at += length;
+            if (can_break) return i;
         }
-        two_before = before;
-        before = c;
-        i += length;
+        if (at == p.size()) {
+            ++at; // the end, once
+            return p.size();
+        }
+        return std::string_view::npos;
     }
-    points.push_back(p.size());
-    return points;
-}
+};
 
 // The longest run of whole characters from `from` that fits the width, at least one character.
 size_t longest_fitting_prefix(TTF_Font* font, std::string_view p, size_t from, size_t to, int width) {
@@ -138,22 +149,22 @@ size_t longest_fitting_prefix(TTF_Font* font, std::string_view p, size_t from, s
 void wrap_paragraph(TTF_Font* font, std::string_view p, int width, std::vector<std::string>& lines) {
     size_t start = 0;
     while (true) {
-        const std::string_view rest = p.substr(start);
-        if (width <= 0 || width_of(font, rest) <= width) {
-            // The first line of a paragraph keeps what it holds, spaces too, so a text that fits is
-            // unchanged.
-            if (start == 0 || !rest.empty()) lines.emplace_back(rest);
+        // A paragraph that fits keeps what it holds, spaces too, so a text that fits is unchanged. (Later
+        // lines are not measured whole: the last break point below is the paragraph's end.)
+        if (start == 0 && (width <= 0 || width_of(font, p) <= width)) {
+            lines.emplace_back(p);
             return;
         }
-        const std::vector<size_t> points = break_points(p, start);
-        size_t end = start;
-        for (size_t point : points) {
+        BreakPoints points{p, start};
+        size_t end = start, first_point = std::string_view::npos;
+        for (size_t point; (point = points.next()) != std::string_view::npos;) {
+            if (first_point == std::string_view::npos) first_point = point;
             if (width_of(font, trim_right(p.substr(start, point - start))) > width) break;
             end = point;
         }
         if (end == start) {
             // The first word alone is wider than the box: it is broken between two characters.
-            end = longest_fitting_prefix(font, p, start, points.front(), width);
+            end = longest_fitting_prefix(font, p, start, first_point, width);
             lines.emplace_back(p.substr(start, end - start));
         } else {
             lines.emplace_back(trim_right(p.substr(start, end - start)));

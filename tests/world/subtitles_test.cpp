@@ -126,7 +126,10 @@ TEST(Subtitles, FilesThatAreNoSubRipGiveNoCuesAndNoCrash) {
 class SubtitleFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::path(::testing::TempDir()) / "subtitle_files";
+        // A folder per test: CTest runs the tests of this fixture at the same time.
+        folder = fs::path(::testing::TempDir()) /
+                 ("subtitle_files_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(folder / "videos");
         for (const char* name : {"intro.de.srt", "intro.en.srt", "intro.pt_BR.srt", "plain.srt"})
             std::ofstream(folder / "videos" / name) << "1\n00:00:01,000 --> 00:00:02,000\n" << name << "\n";
