@@ -8,12 +8,27 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 constexpr const char* ELLIPSIS = "\xE2\x80\xA6"; // U+2026, when the font has it
 constexpr const char* ELLIPSIS_DOTS = "...";
+
+// Layouts already worked out, by font, size, box and text: a screen that asks
+// again for a text it showed pays a lookup, as for the texture itself. They
+// depend on nothing else and are kept, like the text textures, until exit.
+struct Layouts {
+    std::mutex lock;                                  // guards done
+    std::unordered_map<std::string, TextLayout> done; // layout key → the layout
+} g_layouts;
+
+std::string layout_key(const char* text, const TextFont& font, const TextBox& box) {
+    return std::to_string(box.width) + "x" + std::to_string(box.height) + "/" +
+           std::to_string(box.floor_size) + text_key(text, font);
+}
 
 // ---------------------------------------------------------------------------
 // UTF-8
@@ -233,9 +248,8 @@ TextLayout finish(TTF_Font* font, const TextFont& chosen, std::vector<std::strin
         (box.width <= 0 || layout.width <= box.width) && (box.height <= 0 || layout.height <= box.height);
     return layout;
 }
-} // namespace
 
-TextLayout text_layout(const char* text, const TextFont& font, const TextBox& box) {
+TextLayout lay_out(const char* text, const TextFont& font, const TextBox& box) {
     TextLayout layout;
     layout.font = font;
     layout.font.size = font.size % 256;
@@ -274,6 +288,25 @@ TextLayout text_layout(const char* text, const TextFont& font, const TextBox& bo
     result.shrunk = chosen.size != asked;
     result.cut = cut;
     return result;
+}
+
+} // namespace
+
+TextLayout text_layout(const char* text, const TextFont& font, const TextBox& box) {
+    if (!text || !*text) return lay_out(text, font, box);
+    const std::string key = layout_key(text, font, box);
+    {
+        std::lock_guard<std::mutex> hold(g_layouts.lock);
+        if (auto found = g_layouts.done.find(key); found != g_layouts.done.end()) return found->second;
+    }
+    TextLayout layout = lay_out(text, font, box);
+    // A text laid out without its font is not kept: text_close_fonts forgets a font that could not be
+    // opened, so it is tried again.
+    if (text_open_font(layout.font)) {
+        std::lock_guard<std::mutex> hold(g_layouts.lock);
+        g_layouts.done.emplace(key, layout);
+    }
+    return layout;
 }
 
 Texture* textures_gizmo_get_text_in_box(TextureCache* cache, const char* text, int align,
