@@ -16,7 +16,8 @@
 namespace {
 const char* const PATH = "share/frostwick/videos/film.de.srt";
 constexpr size_t LAID_OUT_CUES = 3;
-constexpr size_t LONGEST_LAID_OUT = 300; // bytes of a cue laid out: a caption is short, and layout measures a lot
+// Bytes of a cue that are laid out: a caption is short, and layout measures every line it tries.
+constexpr size_t LONGEST_LAID_OUT = 300;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
