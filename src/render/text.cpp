@@ -128,6 +128,10 @@ void main_request_text(Texture** destination, const char* text, const TextFont& 
     });
 }
 
+TTF_Font* text_open_font(const TextFont& font) {
+    return font_for(font);
+}
+
 void text_close_fonts() {
     std::lock_guard<std::mutex> hold(g_fonts.lock);
     for (auto& [key, font] : g_fonts.open) {

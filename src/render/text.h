@@ -15,6 +15,7 @@
 
 struct Texture;
 struct TextureCache;
+typedef struct _TTF_Font TTF_Font;
 
 enum TextAlign : int { TEXT_LEFT = 0, TEXT_CENTRED = 1, TEXT_RIGHT = 2 };
 
@@ -40,6 +41,9 @@ void main_request_text(Texture** destination, const char* text, const TextFont& 
                        int align = TEXT_CENTRED);
 // The cache key of a text: font, size and text.
 std::string text_key(const char* text, const TextFont& font);
+// The font that texts in this font are rendered with, for measuring them;
+// none when the file cannot be read. Main thread, like the rendering.
+TTF_Font* text_open_font(const TextFont& font);
 // Closes every font opened for text. Main thread, at exit (the texture
 // cache's textures stay until textures_free).
 void text_close_fonts();
