@@ -206,14 +206,22 @@ size_t edit_distance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-const char* nearest_word(const std::string& word, const std::vector<const char*>& candidates) {
+// "did you mean X?" with the candidate nearest the word, when it is near
+// enough to be what was meant; else the list of candidates.
+std::string suggestion(const std::string& word, const std::vector<const char*>& candidates,
+                       const char* what) {
     const char* best = nullptr;
     size_t best_distance = 0;
     for (const char* candidate : candidates) {
         const size_t distance = edit_distance(word, candidate);
         if (!best || distance < best_distance) best = candidate, best_distance = distance;
     }
-    return best ? best : "";
+    if (best && best_distance <= std::max<size_t>(2, word.size() / 2))
+        return std::string("did you mean ") + best + "?";
+    std::string list = std::string(what) + " are ";
+    for (size_t i = 0; i < candidates.size(); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == candidates.size() ? " and " : ", ") + candidates[i];
+    return list + ".";
 }
 
 // A token that begins like a number or a colour is some keyword's argument, not a keyword.
@@ -480,8 +488,9 @@ private:
         unknown_run_ = true;
         const TypeKeywords* type = keywords_of_kind(object_->kind);
         if (after_unknown_ || !type || looks_like_argument(keyword)) return;
-        note("ERROR: %s: unknown keyword '%s' in %s %s; did you mean %s?\n", keyword.c_str(), type->type,
-             object_->name.c_str(), nearest_word(keyword, type->keywords));
+        const std::string known = std::string("the keywords of ") + type->type;
+        note("ERROR: %s: unknown keyword '%s' in %s %s; %s\n", keyword.c_str(), type->type,
+             object_->name.c_str(), suggestion(keyword, type->keywords, known.c_str()).c_str());
     }
 
     bool token_too_long() {
@@ -538,8 +547,8 @@ private:
             std::vector<const char*> types;
             for (const TypeKeywords& t : type_keywords())
                 types.push_back(t.type);
-            note("ERROR: %s: unknown object type %s, so %s is skipped; did you mean %s?\n", type.c_str(),
-                 object_name.c_str(), nearest_word(type, types));
+            note("ERROR: %s: unknown object type %s, so %s is skipped; %s\n", type.c_str(),
+                 object_name.c_str(), suggestion(type, types, "the types").c_str());
         }
         {
             std::lock_guard<std::mutex> hold(loc_->lock);

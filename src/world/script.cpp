@@ -183,10 +183,12 @@ void script_close() {
     g.compile_errors.clear();
 }
 
-std::string script_compile_error(const std::string& path) {
+std::vector<std::string> script_compile_errors() {
     std::lock_guard<std::mutex> hold(g.errors_lock);
-    auto it = g.compile_errors.find(path);
-    return it == g.compile_errors.end() ? std::string() : it->second;
+    std::vector<std::string> errors;
+    for (const auto& [path, error] : g.compile_errors)
+        errors.push_back(error);
+    return errors;
 }
 
 bool script_is_open() {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -20,9 +21,9 @@ void script_init();
 // that does not compile prints Lua's "file:line: message" on standard error;
 // one whose chunk fails is silent. Either way it defines only what ran.
 void script_load(const std::string& path);
-// Why the last load of that script did not compile ("file:line: message"),
-// or empty when it compiled (or was never loaded). Any thread.
-std::string script_compile_error(const std::string& path);
+// Why scripts did not compile at their last load ("file:line: message"), by
+// path; a script leaves the list when it next loads and compiles. Any thread.
+std::vector<std::string> script_compile_errors();
 // script_load of a file that can be opened; nothing for one that cannot.
 void script_load_if_present(const std::string& path);
 // Calls a global function with no arguments on the calling thread, if it is one.

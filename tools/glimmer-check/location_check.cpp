@@ -25,13 +25,18 @@ bool is_picture_keyword(const std::string& keyword) {
     return keyword == "TEXTURE" || keyword == "INSPECT" || keyword == "DESCRIPTION";
 }
 
-// Every picture the file names, decoded before the load; the missing ones
-// reported once each, at their first line, as the game reports the first.
-void check_pictures(const std::string& file, const LocationOutline& outline, PictureCheck& pictures) {
+// Every picture the file names, decoded before the load.
+void prepare_pictures(const LocationOutline& outline, PictureCheck& pictures) {
     std::vector<std::string> paths;
     for (const LocationOutline::Reference& r : outline.references)
         if (is_picture_keyword(r.keyword)) paths.push_back(std::string(DATA_FOLDER) + r.word);
     pictures.prepare(paths);
+}
+
+// The missing ones, once each at their first line, as the game reports the
+// first (after the load, so they follow the loader's lines on the same line).
+void report_missing_pictures(const std::string& file, const LocationOutline& outline,
+                             PictureCheck& pictures) {
     std::set<std::string> reported;
     for (const LocationOutline::Reference& r : outline.references) {
         const std::string path = std::string(DATA_FOLDER) + r.word;
@@ -60,10 +65,13 @@ bool load(Scene* scene, TextureCache* cache, const std::string& file, const std:
 }
 
 // ON_CLICK functions some script defines, DESTINATION locations that exist.
-void check_references(const std::string& file, const LocationOutline& outline, const GameData& data) {
+// A location whose script does not compile has its ERROR already: its
+// handlers are not each reported missing as well.
+void check_references(const std::string& file, const LocationOutline& outline, const GameData& data,
+                      bool script_compiles) {
     for (const LocationOutline::Reference& r : outline.references) {
         const char* word = r.word.c_str();
-        if (r.keyword == "ON_CLICK" && !data.functions.count(r.word))
+        if (r.keyword == "ON_CLICK" && script_compiles && !data.functions.count(r.word))
             report().add(file, r.line, "WARNING: ON_CLICK function '%s' is not defined by any script.", word);
         else if (r.keyword == "DESTINATION" && !location_exists(r.word))
             report().add(file, r.line, "WARNING: DESTINATION location '%s' does not exist.", word);
@@ -75,11 +83,12 @@ bool check_location(Scene* scene, TextureCache* cache, PictureCheck& pictures, c
                     const GameData& data) {
     const std::string file = std::string(DATA_FOLDER) + name;
     const LocationOutline outline = location_outline(name);
-    check_pictures(file, outline, pictures);
+    prepare_pictures(outline, pictures);
     const bool stopped = load(scene, cache, file, name);
-    check_references(file, outline, data);
+    report_missing_pictures(file, outline, pictures);
     const std::string script = file + ".lua";
     auto it = data.scripts.find(script);
+    check_references(file, outline, data, it == data.scripts.end() || it->second.compiles);
     if (it != data.scripts.end()) check_script(script, it->second, data);
     return stopped;
 }

@@ -109,9 +109,8 @@ std::vector<std::string> named_locations(const std::vector<std::string>& argumen
     for (const std::string& argument : arguments) {
         const std::string name = location_from_argument(argument);
         if (name.empty())
-            std::fprintf(stderr,
-                         "glimmer-check: ERROR: '%s' is no location: neither %s%s nor its script exists.\n",
-                         argument.c_str(), DATA_FOLDER, argument.c_str());
+            std::fprintf(stderr, "glimmer-check: ERROR: '%s' is not a location file or script under %s.\n",
+                         argument.c_str(), DATA_FOLDER);
         else
             names.push_back(name);
     }

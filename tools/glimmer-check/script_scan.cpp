@@ -24,6 +24,7 @@ namespace {
 
 struct Prototype {
     int nups = 0;                       // upvalues, so CLOSURE knows how many pseudo-instructions follow
+    int registers = 0;                  // the most registers it uses
     std::vector<uint32_t> code;         // instructions
     std::vector<ScriptValue> constants; // STRING, NUMBER, BOOLEAN or NIL
     std::vector<Prototype> prototypes;  // nested functions
@@ -107,7 +108,7 @@ private:
         int ignored = 0, n = 0;
         uint64_t skip = 0;
         if (!string(source) || !unsigned_of(static_cast<size_t>(int_size_) * 2, skip)) return false;
-        if (!byte(f.nups) || !byte(ignored) || !byte(ignored) || !byte(ignored)) return false;
+        if (!byte(f.nups) || !byte(ignored) || !byte(ignored) || !byte(f.registers)) return false;
         if (!count(n)) return false;
         f.code.resize(static_cast<size_t>(n));
         for (uint32_t& instruction : f.code) {
@@ -221,26 +222,44 @@ struct Instruction {
           bx(static_cast<int>((i >> 14) & 0x3FFFF)), sbx(bx - 131071) {}
 };
 
-constexpr int REGISTERS = 256; // A is 8 bits wide
-using Registers = std::vector<ScriptValue>;
-
-// The value a register holds where two paths meet: what both agree on, else unknown.
-bool meet(Registers& into, const Registers& other) {
-    bool changed = false;
-    for (int r = 0; r < REGISTERS; ++r) {
-        ScriptValue& v = into[static_cast<size_t>(r)];
-        if (v.kind != ScriptValue::UNKNOWN && !(v == other[static_cast<size_t>(r)])) {
-            v = ScriptValue{};
-            changed = true;
+// What each register of a function holds; one past the function's own
+// registers stands for any the code names beyond them (writes there are lost).
+class Registers {
+public:
+    explicit Registers(int count) : r_(static_cast<size_t>(std::max(count, 0)) + 1) {}
+    ScriptValue& operator[](int i) {
+        if (i < 0 || static_cast<size_t>(i) >= r_.size() - 1) {
+            r_.back() = ScriptValue{};
+            return r_.back();
         }
+        return r_[static_cast<size_t>(i)];
     }
-    return changed;
-}
+    const ScriptValue& at(int i) const {
+        static const ScriptValue unknown;
+        return i < 0 || static_cast<size_t>(i) >= r_.size() - 1 ? unknown : r_[static_cast<size_t>(i)];
+    }
+    int size() const { return static_cast<int>(r_.size()) - 1; }
 
-void forget_from(Registers& regs, int first) {
-    for (int r = std::max(first, 0); r < REGISTERS; ++r)
-        regs[static_cast<size_t>(r)] = ScriptValue{};
-}
+    // Where two paths meet a register holds what both agree on, else nothing known.
+    bool meet(const Registers& other) {
+        bool changed = false;
+        for (int i = 0; i < size(); ++i) {
+            ScriptValue& v = r_[static_cast<size_t>(i)];
+            if (v.kind != ScriptValue::UNKNOWN && !(v == other.at(i))) {
+                v = ScriptValue{};
+                changed = true;
+            }
+        }
+        return changed;
+    }
+    void forget_from(int first) {
+        for (int i = std::max(first, 0); i < size(); ++i)
+            r_[static_cast<size_t>(i)] = ScriptValue{};
+    }
+
+private:
+    std::vector<ScriptValue> r_;
+};
 
 class FunctionScan {
 public:
@@ -250,7 +269,7 @@ public:
         const size_t n = f_.code.size();
         in_.assign(n, std::nullopt);
         if (n == 0) return;
-        in_[0] = Registers(REGISTERS);
+        in_[0] = Registers(f_.registers);
         std::deque<size_t> work{0};
         while (!work.empty()) {
             const size_t pc = work.front();
@@ -263,7 +282,7 @@ public:
                 if (!in_[to]) {
                     in_[to] = regs;
                     work.push_back(to);
-                } else if (meet(*in_[to], regs)) {
+                } else if (in_[to]->meet(regs)) {
                     work.push_back(to);
                 }
             }
@@ -286,12 +305,12 @@ private:
     // What one instruction does to the registers, and where it goes on.
     void step(size_t pc, Registers& regs, std::vector<size_t>& next) const {
         const Instruction i(f_.code[pc]);
-        ScriptValue& a = regs[static_cast<size_t>(i.a)];
+        ScriptValue& a = regs[i.a];
         const auto jump = [&](int offset) {
             next.push_back(static_cast<size_t>(static_cast<long>(pc) + 1 + offset));
         };
         switch (i.op) {
-        case MOVE: a = regs[static_cast<size_t>(i.b & 0xFF)]; break;
+        case MOVE: a = regs.at(i.b); break;
         case LOADK: a = constant(i.bx, pc); break;
         case LOADBOOL:
             a = ScriptValue{ScriptValue::BOOLEAN, "", 0, i.b != 0, line(pc)};
@@ -301,8 +320,8 @@ private:
             }
             break;
         case LOADNIL:
-            for (int r = i.a; r <= i.b && r < REGISTERS; ++r)
-                regs[static_cast<size_t>(r)] = ScriptValue{ScriptValue::NIL, "", 0, false, line(pc)};
+            for (int r = i.a; r <= i.b && r < regs.size(); ++r)
+                regs[r] = ScriptValue{ScriptValue::NIL, "", 0, false, line(pc)};
             break;
         case GETGLOBAL: {
             const ScriptValue name = constant(i.bx, pc);
@@ -313,11 +332,12 @@ private:
         case SETUPVAL:
         case SETTABLE:
         case CLOSE: break;
-        case SELF:
-            if (i.a + 1 < REGISTERS)
-                regs[static_cast<size_t>(i.a + 1)] = regs[static_cast<size_t>(i.b & 0xFF)];
-            a = ScriptValue{};
+        case SELF: {
+            const ScriptValue object = regs.at(i.b);
+            regs[i.a + 1] = object;
+            regs[i.a] = ScriptValue{};
             break;
+        }
         case JMP: jump(i.sbx); return;
         case EQ:
         case LT:
@@ -333,19 +353,19 @@ private:
             return;
         case CALL:
         case TAILCALL:
-        case VARARG: forget_from(regs, i.a); break;
+        case VARARG: regs.forget_from(i.a); break;
         case RETURN: return;
         case FORLOOP:
-            forget_from(regs, i.a);
+            regs.forget_from(i.a);
             jump(i.sbx);
             jump(0);
             return;
         case FORPREP:
-            forget_from(regs, i.a);
+            regs.forget_from(i.a);
             jump(i.sbx);
             return;
         case TFORLOOP:
-            forget_from(regs, i.a + 2);
+            regs.forget_from(i.a + 2);
             jump(0);
             jump(1);
             return;
@@ -373,11 +393,11 @@ private:
         if (i.op == SETGLOBAL) {
             const std::string name = constant(i.bx, pc).text;
             out_.globals.insert(name);
-            if (regs[static_cast<size_t>(i.a)].kind == ScriptValue::FUNCTION) out_.functions.insert(name);
+            if (regs.at(i.a).kind == ScriptValue::FUNCTION) out_.functions.insert(name);
             return;
         }
         if (i.op != CALL && i.op != TAILCALL) return;
-        const ScriptValue& callee = regs[static_cast<size_t>(i.a)];
+        const ScriptValue& callee = regs.at(i.a);
         if (callee.kind != ScriptValue::GLOBAL || callee.text.empty()) return;
         ScriptCall call;
         call.function = callee.text;
@@ -396,8 +416,8 @@ private:
         } else {
             call.count = fixed;
         }
-        for (int r = i.a + 1; r <= i.a + fixed && r < REGISTERS; ++r)
-            call.values.push_back(regs[static_cast<size_t>(r)]);
+        for (int r = i.a + 1; r <= i.a + fixed; ++r)
+            call.values.push_back(regs.at(r));
         out_.calls.push_back(std::move(call));
     }
 
