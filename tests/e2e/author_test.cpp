@@ -79,6 +79,16 @@ private:
     fs::path root_, old_;
 };
 
+// The mean of one colour channel (0 red, 1 green, 2 blue) over a rectangle, y from the top.
+double channel(const Screenshot& s, int c, int x, int y, int w, int h) {
+    double sum = 0;
+    int n = 0;
+    for (int row = y; row < y + h && row < s.height; ++row)
+        for (int col = x; col < x + w && col < s.width; ++col, ++n)
+            sum += s.rgba[(static_cast<size_t>(row) * s.width + col) * 4 + c];
+    return n ? sum / n : 0;
+}
+
 // Pixels of the top band (where the errors are written) that are clearly red.
 int red_pixels_at_the_top(const Screenshot& s) {
     int n = 0;
@@ -127,6 +137,8 @@ TEST(Author, AScriptThatNoLongerCompilesIsNamedOnScreenUntilItIsFixedAndReloaded
     ASSERT_TRUE(whole.loaded() && broken.loaded() && fixed.loaded()) << run.log;
     EXPECT_EQ(red_pixels_at_the_top(whole), 0);
     EXPECT_GT(red_pixels_at_the_top(broken), 300) << "no error written at the top";
-    EXPECT_LT(broken.brightness(600, 0, 400, 36), whole.brightness(600, 0, 400, 36)) << "no dark band";
+    // The band reaches across the screen: past the end of the text the night sky turns dark red.
+    EXPECT_GT(channel(whole, 2, 960, 4, 60, 24), channel(whole, 0, 960, 4, 60, 24));
+    EXPECT_GT(channel(broken, 0, 960, 4, 60, 24), channel(broken, 2, 960, 4, 60, 24)) << "no band";
     EXPECT_EQ(red_pixels_at_the_top(fixed), 0) << "the error stayed after the fix";
 }

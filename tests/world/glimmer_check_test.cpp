@@ -6,6 +6,7 @@
 // functions agrees with the registry and the script reference.
 #include "game/play/script_functions.h"
 #include "world/location.h"
+#include "world/script.h"
 #include "world/script_api.h"
 #include "world/script_signatures.h"
 #include "world_fixture.h"
@@ -624,5 +625,28 @@ TEST_F(GlimmerCheck, HelpExplainsItselfAndWhichLinesStopALoad) {
     EXPECT_GT(help.find("only one ON_CLICK handler"), goes_on);
     EXPECT_NE(help.find("share/frostwick/<file>:<line>: ERROR: ..."), std::string::npos);
     EXPECT_NE(help.find("script warnings above included, leave it at 0"), std::string::npos);
+}
+
+// The game itself names a script that does not compile, at every load, and
+// keeps its message for the author's screen until the script compiles again.
+class ScriptLoad : public DataTree {};
+
+TEST_F(ScriptLoad, AScriptThatDoesNotCompileIsNamedAtLoadUntilItCompiles) {
+    picture("common/sparkle.png", 4, 4); // the script host loads its sparkle pictures
+    picture("common/star.png", 4, 4);
+    script_init();
+    const std::string path = "share/frostwick/rooms/a.lua";
+    data("rooms/a.lua", "function f()\n    show('x'\nend\n");
+    testing::internal::CaptureStderr();
+    script_load(path);
+    const std::string message = path + ":3: ')' expected (to close '(' at line 2) near 'end'";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), message + "\n");
+    EXPECT_EQ(script_compile_errors(), std::vector<std::string>{message});
+    data("rooms/a.lua", "function f() end\nerror('a failing chunk stays silent')\n");
+    testing::internal::CaptureStderr();
+    script_load(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(script_compile_errors().empty());
+    script_close();
 }
 } // namespace
