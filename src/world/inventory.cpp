@@ -2,10 +2,9 @@
 #include "world/inventory.h"
 #include "world/scanner.h"
 
-#include "world/data_report.h"
-
 #include "core/check.h"
 #include "render/textures.h"
+#include "world/data_report.h"
 #include "world/tags.h"
 
 #include <strings.h>

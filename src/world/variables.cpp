@@ -2,10 +2,9 @@
 #include "world/variables.h"
 #include "world/scanner.h"
 
-#include "world/data_report.h"
-
 #include "core/check.h"
 #include "core/message_box.h"
+#include "world/data_report.h"
 #include "world/script.h"
 
 #include <glib.h>

@@ -157,6 +157,7 @@ void draw_label(const HitArea& a, const float rgb[3], std::vector<LabelBox>* pla
     quad_set_position(q, x, y);
     quad_draw(q, 0, scene->mouse_x, scene->mouse_y);
 }
+
 // ---------------------------------------------------------------------------
 // Compile errors
 
