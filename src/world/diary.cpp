@@ -5,6 +5,7 @@
 #include "core/message_box.h"
 #include "render/text.h"
 #include "render/textures.h"
+#include "world/data_report.h"
 #include "world/tags.h"
 #include "world/word_reader.h"
 
@@ -83,14 +84,16 @@ void place(DiaryEntry& entry) {
     entry.height = entry.texture ? entry.texture->height : 0.0f;
 }
 
-// Reads the entry that follows a marker word; false when its numbers are
-// missing (the line was reported and skipped).
-bool read_entry(const std::string& path, const std::string& marker, WordReader& in, DiaryEntry& entry) {
+// Reads the entry that follows a marker word on the given line; false when
+// its numbers are missing (the line was reported and skipped).
+bool read_entry(const std::string& path, int line, const std::string& marker, WordReader& in,
+                DiaryEntry& entry) {
     int numbers[5] = {};
     for (int& n : numbers) {
         if (in.integer(n)) continue;
-        std::fprintf(stderr, "ERROR: %s: entry %s: five numbers expected before the entry type; skipped.\n",
-                     path.c_str(), marker.c_str());
+        data_report(path, line,
+                    "ERROR: %s: entry %s: five numbers expected before the entry type; skipped.\n",
+                    path.c_str(), marker.c_str());
         in.rest_of_line(LONGEST_LINE_REST);
         return false;
     }
@@ -101,14 +104,14 @@ bool read_entry(const std::string& path, const std::string& marker, WordReader& 
     } else if (strcasecmp(type.c_str(), "PICTURE") == 0) {
         entry.type = DIARY_PICTURE;
     } else {
-        std::fprintf(stderr, "ERROR: %s: Unknown entry type: %s\n", path.c_str(), type.c_str());
+        data_report(path, line, "ERROR: %s: Unknown entry type: %s\n", path.c_str(), type.c_str());
         word_reader_fail("ERROR: Unknown entry type in diary.");
     }
     std::string text;
     if (!word_reader_quoted_text(in.rest_of_line(LONGEST_LINE_REST), text)) {
-        std::fprintf(stderr,
-                     "ERROR: %s: empty string %s. Text should be quoted and have at least one character.\n",
-                     path.c_str(), marker.c_str());
+        data_report(path, line,
+                    "ERROR: %s: empty string %s. Text should be quoted and have at least one character.\n",
+                    path.c_str(), marker.c_str());
         word_reader_fail("ERROR: empty string in tags");
     }
     entry.id = numbers[0];
@@ -118,40 +121,61 @@ bool read_entry(const std::string& path, const std::string& marker, WordReader& 
     entry.style = numbers[4];
     entry.text = tags_get(text);
     if (!in_section_range(entry.section))
-        std::fprintf(stderr,
-                     "WARNING: %s: entry %s: section %d is neither 1 (Tasks) nor 2 (Notes); never shown.\n",
-                     path.c_str(), marker.c_str(), entry.section);
+        data_report(path, line,
+                    "WARNING: %s: entry %s: section %d is neither 1 (Tasks) nor 2 (Notes); never shown.\n",
+                    path.c_str(), marker.c_str(), entry.section);
     return true;
 }
 
-void read_diary(const std::string& path, const std::string& bytes) {
+void read_diary(const std::string& path, const std::string& bytes,
+                const std::function<void(std::unique_ptr<DiaryEntry>, int line)>& visit) {
     WordReader in{bytes};
+    LineCounter lines(bytes);
     std::string word;
-    while (in.word(word, LONGEST_WORD)) {
+    int noted_line = 0; // the last line a skipped word was noted on
+    for (;;) {
+        in.skip_space();
+        const int line = lines.line_at(in.at);
+        if (!in.word(word, LONGEST_WORD)) break;
         if (word == "--") {
             in.rest_of_line(LONGEST_LINE_REST);
             continue;
         }
-        if (word[0] != '#') continue;
+        if (word[0] != '#') {
+            // NOTE: the game skips such words silently; only a checker hears of it, once a line.
+            if (line != noted_line)
+                data_note(
+                    path, line,
+                    "ERROR: %s: '%s' skipped: an entry begins with a #marker word, a comment with --.\n",
+                    path.c_str(), word.c_str());
+            noted_line = line;
+            continue;
+        }
         auto entry = std::make_unique<DiaryEntry>();
-        if (!read_entry(path, word, in, *entry)) continue;
-        place(*entry);
-        g.entries.push_back(std::move(entry));
+        if (!read_entry(path, line, word, in, *entry)) continue;
+        visit(std::move(entry), line);
     }
 }
 } // namespace
 
-void diary_init(const std::string& path) {
-    diary_release();
+bool diary_read(const std::string& path,
+                const std::function<void(std::unique_ptr<DiaryEntry> entry, int line)>& visit) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        // The game goes on without a diary.
-        message_box_show(path);
-        return;
-    }
+    if (!file) return false;
     std::ostringstream bytes;
     bytes << file.rdbuf();
-    read_diary(path, bytes.str());
+    read_diary(path, bytes.str(), visit);
+    return true;
+}
+
+void diary_init(const std::string& path) {
+    diary_release();
+    const bool read = diary_read(path, [](std::unique_ptr<DiaryEntry> entry, int) {
+        place(*entry);
+        g.entries.push_back(std::move(entry));
+    });
+    // The game goes on without a diary.
+    if (!read) message_box_show(path);
 }
 
 void diary_release() {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ struct DiaryEntry {
 // a message box with its path and leaves the diary empty; an unknown entry
 // type or an empty text ends the program after an error line and a box. Main thread.
 void diary_init(const std::string& path);
+// Reads the diary file's entries without making textures: each is given with
+// the line it is on, its text looked up in the tags (the picture path for a
+// PICTURE). Messages and fatal exits as diary_init's; false when the file
+// cannot be opened. diary_init builds on it; a checker reads with it. Main thread.
+bool diary_read(const std::string& path,
+                const std::function<void(std::unique_ptr<DiaryEntry> entry, int line)>& visit);
 // Frees the entry list. Main thread, at exit.
 void diary_release();
 

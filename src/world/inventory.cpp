@@ -4,6 +4,7 @@
 
 #include "core/check.h"
 #include "render/textures.h"
+#include "world/data_report.h"
 #include "world/tags.h"
 
 #include <strings.h>
@@ -40,13 +41,12 @@ InventoryItem* find(const std::string& name) {
 }
 } // namespace
 
-void inventory_init(const std::string& path) {
-    ENGINE_CHECK(!g.initialised, "inventory_init", "inventory");
-    g.initialised = true;
-    inventory_hold("");
+void inventory_read(const std::string& path,
+                    const std::function<void(const std::string& name, const std::string& title, int total,
+                                             int line)>& record) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "ERROR: %s: the inventory catalogue cannot be read.\n", path.c_str());
+        data_report(path, 0, "ERROR: %s: the inventory catalogue cannot be read.\n", path.c_str());
         return;
     }
     std::ostringstream text;
@@ -54,8 +54,32 @@ void inventory_init(const std::string& path) {
     TextScanner records(text.str());
     std::string name, title;
     int total = 0;
+    bool skipping = false; // a record was cut short: what follows is read out of step
+    LineCounter lines(records.text());
     while (!records.at_end()) {
-        if (!read_record(records, name, title, total)) continue;
+        records.skip_space();
+        const int line = lines.line_at(records.position());
+        if (!read_record(records, name, title, total)) {
+            // NOTE: the game drops such a record silently; only a checker hears of it.
+            if (!skipping && !records.at_end())
+                data_note(
+                    path, line,
+                    "ERROR: %s: item %s dropped: name, title tag and total expected; the words up to the "
+                    "next whole record are lost.\n",
+                    path.c_str(), name.c_str());
+            skipping = true;
+            continue;
+        }
+        skipping = false;
+        record(name, title, total, line);
+    }
+}
+
+void inventory_init(const std::string& path) {
+    ENGINE_CHECK(!g.initialised, "inventory_init", "inventory");
+    g.initialised = true;
+    inventory_hold("");
+    inventory_read(path, [](const std::string& name, const std::string& title, int total, int) {
         InventoryItem* item = find(name);
         if (!item) {
             // A repeated name replaces the record but keeps its place in the order.
@@ -67,9 +91,13 @@ void inventory_init(const std::string& path) {
         item->title = tags_get(title);
         item->count = 0;
         item->total = static_cast<int8_t>(total);
-        item->picture = textures_get(textures_cache(), "share/frostwick/inventory/" + name + ".png");
+        item->picture = textures_get(textures_cache(), inventory_picture_path(name));
         g.record_count = static_cast<uint16_t>(g.record_count + 1);
-    }
+    });
+}
+
+std::string inventory_picture_path(const std::string& name) {
+    return "share/frostwick/inventory/" + name + ".png";
 }
 
 void inventory_cleanup() {

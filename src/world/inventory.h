@@ -25,6 +25,14 @@ struct InventoryItem {
 
 // Reads the catalogue and loads each item's picture. Once, after the tags.
 void inventory_init(const std::string& path);
+// Reads the catalogue's records, giving each with the line it starts on; an
+// unreadable file is reported. inventory_init builds on it; a checker reads
+// the records without loading anything. Any thread.
+void inventory_read(const std::string& path,
+                    const std::function<void(const std::string& name, const std::string& title, int total,
+                                             int line)>& record);
+// The picture of an item: "share/frostwick/inventory/<name>.png".
+std::string inventory_picture_path(const std::string& name);
 void inventory_cleanup();
 
 // Count changes in 8 bits; removing never goes below 0; unknown names are ignored.

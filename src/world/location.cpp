@@ -9,6 +9,7 @@
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/textures.h"
+#include "world/data_report.h"
 #include "world/script.h"
 #include "world/script_api.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdarg>
@@ -66,10 +68,13 @@ public:
     explicit Tokens(std::string text) : text_(std::move(text)) {}
 
     bool at_end() const { return eof_; }
+    // The line, from 1, of the last word or number read (messages point there).
+    int line() const { return token_line_; }
 
     Read word(std::string& out) {
         if (!skip_space()) return Read::NONE;
         size_t start = pos_;
+        token_line_ = line_;
         while (pos_ < text_.size() && !is_space(text_[pos_]))
             ++pos_;
         if (pos_ == text_.size()) eof_ = true;
@@ -92,6 +97,7 @@ public:
             result = std::from_chars(first, last, out);
         if (result.ec != std::errc()) return false;
         pos_ = static_cast<size_t>(result.ptr - text_.data());
+        token_line_ = line_;
         if (pos_ == text_.size()) eof_ = true;
         return true;
     }
@@ -101,8 +107,10 @@ private:
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
     }
     bool skip_space() {
-        while (pos_ < text_.size() && is_space(text_[pos_]))
+        while (pos_ < text_.size() && is_space(text_[pos_])) {
+            if (text_[pos_] == '\n') ++line_;
             ++pos_;
+        }
         if (pos_ == text_.size()) {
             eof_ = true;
             return false;
@@ -113,6 +121,8 @@ private:
     std::string text_;
     size_t pos_ = 0;
     bool eof_ = false;
+    int line_ = 1;       // the line of pos_
+    int token_line_ = 1; // the line of the last word or number read
 };
 
 bool read_file(const std::string& path, std::string& text) {
@@ -124,16 +134,138 @@ bool read_file(const std::string& path, std::string& text) {
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// Keywords by object type: what a block may hold, for the outline and for the
+// nearest keyword a checker suggests. The parser below has its own branches.
+
+struct TypeKeywords {
+    const char* type;
+    int kind;
+    std::vector<const char*> keywords;   // every property keyword of the type
+    std::vector<const char*> references; // those whose word names a picture, object, function or location
+};
+
+const std::vector<TypeKeywords>& type_keywords() {
+    static const std::vector<TypeKeywords> types = {
+        {"STATIC",
+         OBJECT_STATIC,
+         {"Z", "ALPHA", "POSITION", "SIZE", "TEXTURE", "MEDIATEXTURE", "BLENDING", "CURSOR", "ANIMATION",
+          "ON_CLICK", "IGNORE_ALPHA", "SCROLLED_SCREEN", "INSPECT", "FRAMESEQ"},
+         {"TEXTURE", "INSPECT", "ON_CLICK", "FRAMESEQ"}},
+        {"PORTAL",
+         OBJECT_PORTAL,
+         {"Z", "POSITION", "SIZE", "TEXTURE", "DESTINATION", "DIRECTION"},
+         {"TEXTURE", "DESTINATION"}},
+        {"ITEM",
+         OBJECT_ITEM,
+         {"Z", "POSITION", "SIZE", "TEXTURE", "DESCRIPTION"},
+         {"TEXTURE", "DESCRIPTION"}},
+        {"PARTICLES",
+         OBJECT_PARTICLES,
+         {"Z", "POSITION", "SIZE", "TEXTURE", "EMISSION_ANGLE", "EMISSION_SPREAD", "EMISSION_SPEED",
+          "EMISSION_INTERVAL", "BLENDING", "PARTICLES_ALPHA", "PARTICLES_COLOR", "PARTICLES_SIZE", "SHAPE",
+          "PARTICLES_ROTATION_SPEED", "PARTICLES_LIFETIME"},
+         {"TEXTURE"}},
+        {"PRELOAD", OBJECT_PRELOAD, {"TEXTURE"}, {"TEXTURE"}},
+        {"FRAMESEQ",
+         OBJECT_FRAMESEQ,
+         {"Z", "POSITION", "SIZE", "TEXTURE", "CYCLES", "INTERVAL", "SHOW_OWNER"},
+         {"TEXTURE"}},
+    };
+    return types;
+}
+
+const TypeKeywords* keywords_of_type(const std::string& type) {
+    for (const TypeKeywords& t : type_keywords())
+        if (same_word(type, t.type)) return &t;
+    return nullptr;
+}
+
+const TypeKeywords* keywords_of_kind(int kind) {
+    for (const TypeKeywords& t : type_keywords())
+        if (t.kind == kind) return &t;
+    return nullptr;
+}
+
+// Edits (insertions, deletions, substitutions) between two words, without regard to case.
+size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            const bool same = std::toupper(static_cast<unsigned char>(a[i - 1])) ==
+                              std::toupper(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "did you mean X?" with the candidate nearest the word, when it is near
+// enough to be what was meant; else the list of candidates.
+std::string suggestion(const std::string& word, const std::vector<const char*>& candidates,
+                       const char* what) {
+    const char* best = nullptr;
+    size_t best_distance = 0;
+    for (const char* candidate : candidates) {
+        const size_t distance = edit_distance(word, candidate);
+        if (!best || distance < best_distance) best = candidate, best_distance = distance;
+    }
+    if (best && best_distance <= std::max<size_t>(2, word.size() / 2))
+        return std::string("did you mean ") + best + "?";
+    std::string list = std::string(what) + " are ";
+    for (size_t i = 0; i < candidates.size(); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == candidates.size() ? " and " : ", ") + candidates[i];
+    return list + ".";
+}
+
+// A token that begins like a number or a colour is some keyword's argument, not a keyword.
+bool looks_like_argument(const std::string& token) {
+    const char c = token.empty() ? '0' : token[0];
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' || c == '#';
+}
+
+// Walks a location file's text the way the parser does (a header, BEGIN,
+// properties up to END) without loading anything: the objects declared and
+// the words after the keywords of each type that name something.
+void walk_outline(const std::string& text, LocationOutline& outline) {
+    Tokens tokens(text);
+    for (;;) {
+        std::string type, name, word;
+        if (tokens.word(type) != Read::OK) return;
+        const int line = tokens.line();
+        if (tokens.word(name) != Read::OK) return;
+        outline.objects.push_back({type, name, line});
+        if (tokens.word(word) != Read::OK || !same_word(word, "BEGIN")) return; // the parser stops too
+        const TypeKeywords* keywords = keywords_of_type(type);
+        for (;;) {
+            if (tokens.word(word) != Read::OK) return;
+            if (same_word(word, "END")) break;
+            if (!keywords) continue; // an unknown type's block is skipped
+            for (const char* keyword : keywords->references) {
+                if (!same_word(word, keyword)) continue;
+                std::string argument;
+                if (tokens.word(argument) != Read::OK) return;
+                outline.references.push_back({keyword, argument, tokens.line()});
+                break;
+            }
+        }
+    }
+}
+
 // Calls visit with the path of every picture a location file's text names
 // (after TEXTURE, INSPECT and DESCRIPTION), in order, repeats included.
 void for_each_picture(const std::string& text, const std::function<void(const std::string&)>& visit) {
-    Tokens tokens(text);
-    std::string word, file;
-    while (tokens.word(word) != Read::NONE) {
-        if (!same_word(word, "TEXTURE") && !same_word(word, "INSPECT") && !same_word(word, "DESCRIPTION"))
-            continue;
-        if (tokens.word(file) != Read::OK) continue;
-        std::string path = DATA_FOLDER + file;
+    LocationOutline outline;
+    walk_outline(text, outline);
+    for (const LocationOutline::Reference& r : outline.references) {
+        if (r.keyword != "TEXTURE" && r.keyword != "INSPECT" && r.keyword != "DESCRIPTION") continue;
+        std::string path = DATA_FOLDER + r.word;
         if (path.size() <= MAX_TOKEN) visit(path);
     }
 }
@@ -286,7 +418,12 @@ public:
                 std::string word;
                 Read r = tokens_.word(word);
                 if (r == Read::TOO_LONG) return token_too_long();
-                if (r == Read::NONE) return false;
+                if (r == Read::NONE) {
+                    // NOTE: the game stops here without a line; only a checker says why.
+                    note("ERROR: %s: the file ends after the object %s: BEGIN expected.\n",
+                         object_->name.c_str());
+                    return false;
+                }
                 if (!same_word(word, "BEGIN")) {
                     report("ERROR: %s: unexpected token %s. BEGIN expected.\n", word.c_str());
                     return false;
@@ -303,6 +440,7 @@ public:
                 if (same_word(keyword, "END")) {
                     if (object_->kind == OBJECT_PARTICLES) particle_system_prefill(object_->system);
                     state = ParserState::EXPECT_HEADER;
+                    unknown_run_ = false;
                 } else if (property(keyword) == Step::STOP) {
                     return false;
                 }
@@ -316,17 +454,43 @@ public:
     }
 
 private:
-    // Prints one message; its first "%s" is the location name, the rest take the arguments.
+    // Reports one message at the line of the last token read: its first "%s"
+    // is the location name, the rest take the arguments.
     void report(const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        report_at(false, format, args);
+        va_end(args);
+    }
+    // The same for a line only a checker prints (the game goes on silently there).
+    void note(const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        report_at(true, format, args);
+        va_end(args);
+    }
+    void report_at(bool quiet, const char* format, va_list args) {
         const char* rest = std::strstr(format, "%s");
         if (!rest) return;
         char tail[1024];
-        va_list args;
-        va_start(args, format);
         std::vsnprintf(tail, sizeof tail, rest + 2, args);
-        va_end(args);
-        // One write per line, so lines of loads on two threads never mix.
-        std::fprintf(stderr, "%.*s%s%s", static_cast<int>(rest - format), format, name_.c_str(), tail);
+        std::string text(format, static_cast<size_t>(rest - format));
+        text += name_;
+        text += tail;
+        data_report_text(DATA_FOLDER + name_, tokens_.line(), text, quiet);
+    }
+
+    // A keyword the object's type does not know: the game warns and reads the
+    // tokens after it as keywords in turn. A checker is also told, once for the
+    // first word of such a run that is no number, which keyword lies nearest.
+    void unknown_keyword(const std::string& keyword, const char* format) {
+        report(format, keyword.c_str());
+        unknown_run_ = true;
+        const TypeKeywords* type = keywords_of_kind(object_->kind);
+        if (after_unknown_ || !type || looks_like_argument(keyword)) return;
+        const std::string known = std::string("the keywords of ") + type->type;
+        note("ERROR: %s: unknown keyword '%s' in %s %s; %s\n", keyword.c_str(), type->type,
+             object_->name.c_str(), suggestion(keyword, type->keywords, known.c_str()).c_str());
     }
 
     bool token_too_long() {
@@ -380,6 +544,11 @@ private:
             o->quad = add_quad(std::move(quad));
         } else {
             report("WARNING: %s: unknown object type %s.\n", type.c_str());
+            std::vector<const char*> types;
+            for (const TypeKeywords& t : type_keywords())
+                types.push_back(t.type);
+            note("ERROR: %s: unknown object type %s, so %s is skipped; %s\n", type.c_str(),
+                 object_name.c_str(), suggestion(type, types, "the types").c_str());
         }
         {
             std::lock_guard<std::mutex> hold(loc_->lock);
@@ -459,6 +628,8 @@ private:
 
     // ---- properties by kind ---------------------------------------------
     Step property(const std::string& keyword) {
+        after_unknown_ = unknown_run_;
+        unknown_run_ = false; // a known keyword ends a run of unknown ones; an unknown one goes on with it
         switch (object_->kind) {
         case OBJECT_STATIC: return static_property(keyword);
         case OBJECT_PORTAL: return portal_property(keyword);
@@ -600,7 +771,7 @@ private:
                 sequence->owner = &o;
             }
         } else {
-            report("WARNING: %s: unknown variable '%s'.\n", keyword.c_str());
+            unknown_keyword(keyword, "WARNING: %s: unknown variable '%s'.\n");
         }
         return Step::GO_ON;
     }
@@ -711,7 +882,7 @@ private:
                 report("ERROR: %s: FORWARD, RIGHT, LEFT or BACKWARD expected.\n");
         } else {
             // NOTE: this text is what tools and logs match; it stays as it is.
-            report("WARNING: %s: unknolocationwn variable '%s'.\n", keyword.c_str());
+            unknown_keyword(keyword, "WARNING: %s: unknolocationwn variable '%s'.\n");
         }
         return Step::GO_ON;
     }
@@ -730,7 +901,7 @@ private:
             quad_set_texture(o.description, picture);
             loc_->description_count += 1;
         } else {
-            report("WARNING: %s: unknown variable '%s'.\n", keyword.c_str());
+            unknown_keyword(keyword, "WARNING: %s: unknown variable '%s'.\n");
         }
         return Step::GO_ON;
     }
@@ -818,7 +989,7 @@ private:
             s->lifetime_min = v[0];
             s->lifetime_max = v[1];
         } else {
-            report("WARNING: %s: unknown variable '%s'.\n", keyword.c_str());
+            unknown_keyword(keyword, "WARNING: %s: unknown variable '%s'.\n");
         }
         return Step::GO_ON;
     }
@@ -880,7 +1051,7 @@ private:
             else
                 report("ERROR: %s: TRUE or FALSE expected.\n");
         } else {
-            report("WARNING: %s: unknown variable '%s'.\n", keyword.c_str());
+            unknown_keyword(keyword, "WARNING: %s: unknown variable '%s'.\n");
         }
         return Step::GO_ON;
     }
@@ -892,6 +1063,8 @@ private:
     Tokens tokens_;
     Prefetch prefetch_;
     LocationObject* object_ = nullptr; // the object whose block is being read
+    bool unknown_run_ = false;         // the last property read was an unknown keyword
+    bool after_unknown_ = false;       // the one before the property being read was
 };
 
 // The end of a complete load: name, script, sort, overlay quads shown, location_init.
@@ -934,7 +1107,7 @@ void location_load(Location* location, const std::string& name, bool threaded, b
     const std::string path = DATA_FOLDER + name;
     scene_set_cursor(location->scene, CURSOR_REGULAR);
     if (path.size() > MAX_TOKEN) {
-        std::fprintf(stderr, "ERROR: %s: path longer than 255 characters: %s.\n", name.c_str(), path.c_str());
+        data_report(path, 0, "ERROR: %s: path longer than 255 characters: %s.\n", name.c_str(), path.c_str());
         return;
     }
     std::string text;
@@ -1073,6 +1246,29 @@ std::vector<std::string> location_picture_paths(const std::string& name) {
         if (seen.insert(path).second) paths.push_back(path);
     });
     return paths;
+}
+
+LocationOutline location_outline(const std::string& name) {
+    LocationOutline outline;
+    std::string text;
+    if (DATA_FOLDER.size() + name.size() > MAX_TOKEN || !read_file(DATA_FOLDER + name, text)) return outline;
+    outline.readable = true;
+    walk_outline(text, outline);
+    return outline;
+}
+
+std::vector<std::string> location_object_types() {
+    std::vector<std::string> types;
+    for (const TypeKeywords& t : type_keywords())
+        types.push_back(t.type);
+    return types;
+}
+
+std::vector<std::string> location_keywords(const std::string& type) {
+    std::vector<std::string> keywords;
+    if (const TypeKeywords* t = keywords_of_type(type))
+        keywords.assign(t->keywords.begin(), t->keywords.end());
+    return keywords;
 }
 
 LocationLoadTimes location_last_load_times() {

@@ -180,6 +180,31 @@ Location* location_overlay();
 // the file cannot be read. Lets a caller decode them before the load. Any thread.
 std::vector<std::string> location_picture_paths(const std::string& name);
 
+// What a location file declares, read the way the loader reads it but without
+// loading anything (for tools): each object's type word, name and line, and
+// the word after each keyword that names a picture (TEXTURE, INSPECT,
+// DESCRIPTION), a function (ON_CLICK), an object (FRAMESEQ) or a location
+// (DESTINATION), with the keyword in capitals and the word's line. The walk
+// ends where a load would stop on the file's shape. Any thread.
+struct LocationOutline {
+    struct Object {
+        std::string type, name;
+        int line = 0;
+    };
+    struct Reference {
+        std::string keyword, word;
+        int line = 0;
+    };
+    bool readable = false; // the file could be read
+    std::vector<Object> objects;
+    std::vector<Reference> references;
+};
+LocationOutline location_outline(const std::string& name);
+// The object types a location file knows, and the property keywords of one
+// (in capitals; none for an unknown type). Tools and tests.
+std::vector<std::string> location_object_types();
+std::vector<std::string> location_keywords(const std::string& type);
+
 // Time spent in the parts of the last load on this thread, in milliseconds
 // (benchmarks): waiting for pictures being decoded, decoding on this thread,
 // uploading, sorting, and the whole load.

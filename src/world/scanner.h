@@ -14,6 +14,9 @@ public:
 
     // True once a read has reached the end of the text.
     bool at_end() const { return eof_; }
+    // Where the next read starts, as an offset into the text (messages name its line).
+    size_t position() const { return pos_; }
+    const std::string& text() const { return text_; }
 
     void skip_space() {
         while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_])))

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,8 @@ struct ScriptHost {
     ThreadList handlers;              // handler threads, joined by script_close
     std::mutex sleep_lock;            // pairs with wake for wait
     std::condition_variable wake;     // ends every wait when closing
+    std::mutex errors_lock;           // guards compile_errors
+    std::map<std::string, std::string> compile_errors; // script path → why its last load did not compile
 } g;
 
 const char* SPARKLE_PICTURES[] = {"share/frostwick/common/sparkle.png", "share/frostwick/common/star.png"};
@@ -105,15 +108,27 @@ void script_init() {
 void script_load(const std::string& path) {
     std::lock_guard<FastMutex> hold(g.interpreter_lock);
     if (!g.state) return;
-    // A script that does not compile or fails simply defines less; nothing is reported.
+    std::string compile_error;
+    // A script that does not compile or fails simply defines less. NOTE: one
+    // that does not compile is reported, "file:line: message" as Lua words it,
+    // so its author finds out at once rather than from "Not a function" at
+    // every click; a chunk that fails while it runs stays silent.
     with_own_stack([&](lua_State* L) {
         if (luaL_loadfile(L, path.c_str()) == 0) {
             if (lua_pcall(L, 0, 0, 0) != 0) lua_pop(L, 1);
         } else {
+            const char* message = lua_tostring(L, -1);
+            compile_error = message ? message : path + ": does not compile";
             lua_pop(L, 1);
         }
     });
     g.script_path = path;
+    if (!compile_error.empty()) std::fprintf(stderr, "%s\n", compile_error.c_str());
+    std::lock_guard<std::mutex> errors(g.errors_lock);
+    if (compile_error.empty())
+        g.compile_errors.erase(path);
+    else
+        g.compile_errors[path] = compile_error;
 }
 
 void script_load_if_present(const std::string& path) {
@@ -164,6 +179,16 @@ void script_close() {
     g.state = nullptr;
     g.script_path.clear();
     g.open = false;
+    std::lock_guard<std::mutex> errors(g.errors_lock);
+    g.compile_errors.clear();
+}
+
+std::vector<std::string> script_compile_errors() {
+    std::lock_guard<std::mutex> hold(g.errors_lock);
+    std::vector<std::string> errors;
+    for (const auto& [path, error] : g.compile_errors)
+        errors.push_back(error);
+    return errors;
 }
 
 bool script_is_open() {

@@ -11,13 +11,19 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
 // Creates the interpreter with the standard libraries and the engine functions.
 void script_init();
-// Compiles and runs a script file on the main interpreter thread; reports nothing.
+// Compiles and runs a script file on the main interpreter thread. A script
+// that does not compile prints Lua's "file:line: message" on standard error;
+// one whose chunk fails is silent. Either way it defines only what ran.
 void script_load(const std::string& path);
+// Why scripts did not compile at their last load ("file:line: message"), by
+// path; a script leaves the list when it next loads and compiles. Any thread.
+std::vector<std::string> script_compile_errors();
 // script_load of a file that can be opened; nothing for one that cannot.
 void script_load_if_present(const std::string& path);
 // Calls a global function with no arguments on the calling thread, if it is one.

@@ -1,6 +1,7 @@
 // Tags: the tags file reader and the lookup table.
 #include "world/tags.h"
 
+#include "world/data_report.h"
 #include "world/word_reader.h"
 
 #include <algorithm>
@@ -43,20 +44,24 @@ void read_table(const std::string& path, const std::string& bytes,
                 std::unordered_map<std::string, std::string>& table) {
     WordReader reader{bytes};
     std::string token;
-    while (reader.word(token, LONGEST_TOKEN)) {
+    LineCounter lines(bytes);
+    for (;;) {
+        reader.skip_space();
+        const int line = lines.line_at(reader.at); // a message about this token points at its line
+        if (!reader.word(token, LONGEST_TOKEN)) break;
         if (token == "--") {
             reader.rest_of_line(std::string::npos);
             continue;
         }
         if (token[0] != '#') {
-            std::fprintf(stderr, "error: %s: -- comment or #tag expected. Got %s instead.\n", path.c_str(),
-                         token.c_str());
+            data_report(path, line, "error: %s: -- comment or #tag expected. Got %s instead.\n", path.c_str(),
+                        token.c_str());
             word_reader_fail("error: invalid tag");
         }
         std::string text;
         if (!word_reader_quoted_text(reader.rest_of_line(LONGEST_LINE_REST), text)) {
-            std::fprintf(
-                stderr,
+            data_report(
+                path, line,
                 "error: %s: empty string %s. Text should be quoted and have at least one character.\n",
                 path.c_str(), token.c_str());
             word_reader_fail("ERROR: empty string in tags");
@@ -143,8 +148,8 @@ void tags_init(const std::string& path) {
     std::string bytes;
     if (!read_file(path, bytes)) {
         // The game still runs: every caption then shows its tag.
-        std::fprintf(stderr, "ERROR: %s: cannot open the tags file (%s); texts are shown as their tags.\n",
-                     path.c_str(), std::strerror(errno));
+        data_report(path, 0, "ERROR: %s: cannot open the tags file (%s); texts are shown as their tags.\n",
+                    path.c_str(), std::strerror(errno));
     } else {
         read_table(path, bytes, table);
     }

@@ -4,6 +4,7 @@
 
 #include "core/check.h"
 #include "core/message_box.h"
+#include "world/data_report.h"
 #include "world/script.h"
 
 #include <glib.h>
@@ -91,24 +92,39 @@ void variables_init(const std::string& path) {
     g.initialised = true;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "ERROR: %s: the variables file cannot be read.\n", path.c_str());
+        data_report(path, 0, "ERROR: %s: the variables file cannot be read.\n", path.c_str());
         return;
     }
     std::ostringstream text;
     text << file.rdbuf();
     TextScanner records(text.str());
     std::string type, name, token;
+    bool skipping = false; // a record was cut short: what follows is read out of step
+    LineCounter lines(records.text());
     while (!records.at_end()) {
-        if (!read_record(records, type, name, token)) continue;
+        records.skip_space();
+        const int line = lines.line_at(records.position());
+        if (!read_record(records, type, name, token)) {
+            // NOTE: the game skips such words silently; only a checker hears of it.
+            if (!skipping && !records.at_end())
+                data_note(path, line,
+                          "ERROR: %s: record skipped from '%s': TYPE name = value expected; the words up to "
+                          "the next whole record are lost.\n",
+                          path.c_str(), type.c_str());
+            skipping = true;
+            continue;
+        }
+        skipping = false;
         int kind = 0;
         int64_t value = 0;
         if (!parse_value(type, token, kind, value)) {
-            std::fprintf(stderr, "ERROR: %s: unknown variable type %s. BOOLEAN, INTEGER or FLOAT expected.\n",
-                         path.c_str(), type.c_str());
+            data_report(path, line,
+                        "ERROR: %s: unknown variable type %s. BOOLEAN, INTEGER or FLOAT expected.\n",
+                        path.c_str(), type.c_str());
             return;
         }
         if (g.by_name.count(name)) {
-            std::fprintf(stderr, "ERROR: %s: variable %s already exists.\n", path.c_str(), name.c_str());
+            data_report(path, line, "ERROR: %s: variable %s already exists.\n", path.c_str(), name.c_str());
             return;
         }
         auto variable = std::make_unique<Variable>();

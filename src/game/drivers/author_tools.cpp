@@ -13,6 +13,7 @@
 #include "render/textures.h"
 #include "save/profiles.h"
 #include "world/location.h"
+#include "world/script.h"
 
 #include <SDL.h>
 
@@ -27,11 +28,16 @@
 namespace {
 constexpr float OUTLINE_DEPTH = 9.95f; // over every screen (0 to 9.9), under the cursor (10)
 constexpr unsigned LABEL_POINTS = 14;
+constexpr float SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768; // the virtual screen
+constexpr unsigned ERROR_POINTS = 16;
+constexpr float ERROR_MARGIN = 8; // around the compile errors' text, inside their band
+constexpr float ERROR_BAND_ALPHA = 0.8f;
 
 struct AuthorTools {
     bool enabled = false;        // GLIMMER_AUTHOR=1 at start-up; main thread
     bool outlines = false;       // F2 toggled the outlines on; main thread
     std::unique_ptr<Quad> label; // draws the names; never in the Scene; main thread
+    std::unique_ptr<Quad> band;  // the dark band under the compile errors; never in the Scene; main thread
 } g;
 
 // What the outline of one object needs, copied out under the location's lock.
@@ -151,6 +157,49 @@ void draw_label(const HitArea& a, const float rgb[3], std::vector<LabelBox>* pla
     quad_set_position(q, x, y);
     quad_draw(q, 0, scene->mouse_x, scene->mouse_y);
 }
+
+// ---------------------------------------------------------------------------
+// Compile errors
+
+// One white pixel, tinted and stretched into the band behind the errors.
+Texture* band_picture() {
+    static const std::string KEY = ":author:band";
+    TextureCache* cache = textures_cache();
+    if (Texture* made = textures_find(cache, KEY)) return made;
+    return textures_add_generated(cache, KEY, std::vector<uint8_t>(4, 255), 1, 1, 0);
+}
+
+// Scripts that did not compile, "file:line: message" each, across the top of
+// the screen over a dark band, until each loads again and compiles.
+void draw_compile_errors() {
+    std::string text;
+    for (const std::string& error : script_compile_errors())
+        text += (text.empty() ? "" : "\n") + error;
+    if (text.empty()) return;
+    TextFont font;
+    font.size = ERROR_POINTS;
+    Texture* lines = textures_gizmo_get_text(textures_cache(), text.c_str(), TEXT_LEFT, font);
+    Texture* band = band_picture();
+    if (!lines || !band) return;
+    const float w = lines->width, h = lines->height;
+    const float top = SCREEN_HEIGHT;
+    Scene* scene = scene_get();
+    Quad* b = g.band.get();
+    quad_set_texture(b, band);
+    quad_set_colour(b, 0.1f, 0.0f, 0.0f);
+    b->alpha = ERROR_BAND_ALPHA;
+    quad_set_size(b, SCREEN_WIDTH, h + 2 * ERROR_MARGIN);
+    quad_set_position(b, SCREEN_WIDTH * 0.5f, top - (h + 2 * ERROR_MARGIN) * 0.5f);
+    quad_set_depth(b, OUTLINE_DEPTH);
+    quad_draw(b, 0, scene->mouse_x, scene->mouse_y);
+    Quad* q = g.label.get();
+    quad_set_texture(q, lines);
+    quad_set_size(q, w, h);
+    quad_set_depth(q, OUTLINE_DEPTH);
+    quad_set_colour(q, 1.0f, 0.45f, 0.35f);
+    quad_set_position(q, ERROR_MARGIN + w * 0.5f, top - ERROR_MARGIN - h * 0.5f);
+    quad_draw(q, 0, scene->mouse_x, scene->mouse_y);
+}
 } // namespace
 
 void author_tools_init() {
@@ -158,11 +207,13 @@ void author_tools_init() {
     g.enabled = author && std::strcmp(author, "1") == 0;
     g.outlines = false;
     g.label = quad_new();
+    g.band = quad_new();
 }
 
 void author_tools_free() {
     g.outlines = false;
     g.label.reset();
+    g.band.reset();
 }
 
 bool author_tools_enabled() {
@@ -220,7 +271,9 @@ bool author_tools_outlines_shown() {
 }
 
 void author_tools_draw() {
-    if (!g.outlines || !g.label) return;
+    if (!g.enabled || !g.label) return;
+    draw_compile_errors();
+    if (!g.outlines) return;
     // Only while the location takes the clicks: not under a dialog, the diary
     // or another modal screen of the gameplay.
     const int state = game_get_state();

@@ -30,7 +30,10 @@ void author_tools_reload();
 
 void author_tools_toggle_outlines();
 bool author_tools_outlines_shown();
-// While shown, in plain play (no dialog, diary or other modal screen over the
+// In author mode, the scripts that did not compile at their last load
+// ("file:line: message", as printed at the load) are written across the top
+// of the screen, in every state, until each loads again and compiles. And
+// while the outlines are shown, in plain play (no dialog, diary or other modal screen over the
 // location) and in the menu (whose background is a live location), outlines the hit area of every interactive
 // object of the location that takes the clicks (the close-up while it is open) and writes its name in the
 // corner. Objects that cannot be clicked now (hidden or disabled) are outlined in grey. Main thread, after
