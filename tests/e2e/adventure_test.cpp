@@ -263,23 +263,17 @@ TEST(Adventure, AGameLeftDuringTheClosingFilmComesBackToTheLitSquareAndTheCredit
         diary_show(21);
     };
     GameRun run = run_game(seeded_run(SQUARE, relit,
-                                      into(SQUARE) + "+1500 screenshot @OUT@/lit.png
-"
-                                                     "+100 click 512 500
-" // the great lantern: it burns
-                                                     "+1500 click 797 554
-" // the owl waits for its goodbye
-                                                     "wait gameplay DIALOG 10000
-"
-                                                     "+1500 click 512 384
-"
-                                                     "wait state CREDITS 30000
-"
-                                                     "+1000 key F4 alt
-"));
+                                      into(SQUARE) + "+1500 screenshot @OUT@/lit.png\n"
+                                                     "+100 click 512 500\n"  // the great lantern: it burns
+                                                     "+1500 click 797 554\n" // the owl waits for its goodbye
+                                                     "wait gameplay DIALOG 10000\n"
+                                                     "+1500 click 512 384\n"
+                                                     "wait state CREDITS 30000\n"
+                                                     "+1000 key F4 alt\n"));
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_EQ(faults(run), "") << run.err;
-    EXPECT_EQ(read_demo_profile(run.save_file("bob.jsk")).location, BEDROOM) << "game_over starts the game over";
+    EXPECT_EQ(read_demo_profile(run.save_file("bob.jsk")).location, BEDROOM)
+        << "game_over starts the game over";
     // The square is lit: its picture is far brighter than the dark square of a game still to finish.
     Screenshot lit = run.shot("lit.png");
     ASSERT_TRUE(lit.loaded()) << run.log;

@@ -161,8 +161,8 @@ TEST_P(InterruptedWalkthrough, StillReachesTheCredits) {
     }
     const long seed =
         environment_number("GLIMMER_INTERRUPT_SEED", static_cast<long>(std::time(nullptr) % 100000));
-    std::printf("interrupted walkthrough: seed %ld (GLIMMER_INTERRUPT_SEED=%ld plays the same breaks)\n", seed,
-                seed);
+    std::printf("interrupted walkthrough: seed %ld (GLIMMER_INTERRUPT_SEED=%ld plays the same breaks)\n",
+                seed, seed);
     std::mt19937 rng(static_cast<uint32_t>(seed + GetParam()));
     const size_t break_index = std::uniform_int_distribution<size_t>(0, w.breaks.size() - 1)(rng);
     play_interrupted(break_index, static_cast<Interruption>((seed + GetParam()) % INTERRUPTION_KINDS));

@@ -5,7 +5,9 @@
 // menu onto Credits and presses there with xdotool, then lets it go on
 // (SIGCONT). The move and the press reach the game in one frame, so the press
 // must be judged at its own position, not at the pointer the last frame saw.
-// Ten times in a row, each must open the credits.
+// Ten times in a row, each must open the credits. A first press made the slow
+// way (the pointer rests on Credits before the press) shows that the test's
+// pointer reaches the game at all.
 #include "demo_profile.h"
 #include "game_process.h"
 #include "game_runner.h"
@@ -24,7 +26,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int PRESSES = 10;
+constexpr int PRESSES = 10; // with the game stopped; one more comes first, made the slow way
 // Window pixels of the 1024 x 768 window (y down): an empty spot of the menu and its Credits item.
 constexpr int EMPTY_X = 512, EMPTY_Y = 384;
 constexpr int CREDITS_X = 112, CREDITS_Y = 768 - 527;
@@ -34,7 +36,7 @@ constexpr int CREDITS_X = 112, CREDITS_Y = 768 - 527;
 // press its time to open the credits, which a key leaves again.
 std::string pilot() {
     std::string text = "wait state LOGO 60000\n+500 key Escape\nwait state INTRO 30000\n+500 key Escape\n";
-    for (int i = 0; i < PRESSES; ++i)
+    for (int i = 0; i <= PRESSES; ++i)
         text += "wait state MENU 30000\n"
                 "+1500 screenshot menu-" +
                 std::to_string(i) +
@@ -72,39 +74,54 @@ TEST(LostClick, APressMadeWhileTheGameIsStoppedLandsWhereItWasMade) {
     RunOptions options;
     options.pilot = pilot();
     options.environment = marker + " GLIMMER_AUTOPILOT_SHOTS=" + shots.string();
-    options.save_files = {{"current", "bob"}, {"bob.jsk", new_game_profile()}, {"settings", SETTINGS_WINDOWED}};
+    options.save_files = {
+        {"current", "bob"}, {"bob.jsk", new_game_profile()}, {"settings", SETTINGS_WINDOWED}};
     options.timeout_s = 400;
+    options.window_manager = true;
     std::future<GameRun> pending = std::async(std::launch::async, [options] { return run_game(options); });
     const pid_t game = find_game_process(marker, 60000);
 
     int landed = 0;
+    bool reached = false; // the press made the slow way opened the credits
     if (game > 0) {
-        const std::string x_environment = "DISPLAY='" + process_environment(game, "DISPLAY") + "' XAUTHORITY='" +
-                                          process_environment(game, "XAUTHORITY") + "'";
-        const std::string window = "$(" + x_environment + " timeout 30 xdotool search --sync --pid " + std::to_string(game) +
-                                   " | head -n 1)";
-        for (int i = 0; i < PRESSES; ++i) {
+        const std::string x_environment = "DISPLAY='" + process_environment(game, "DISPLAY") +
+                                          "' XAUTHORITY='" + process_environment(game, "XAUTHORITY") + "'";
+        const std::string window = "$(" + x_environment + " timeout 30 xdotool search --sync --pid " +
+                                   std::to_string(game) + " | head -n 1)";
+        const std::string to_credits = "mousemove --window " + window + " " + std::to_string(CREDITS_X) +
+                                       " " + std::to_string(CREDITS_Y);
+        for (int i = 0; i <= PRESSES; ++i) {
             if (!wait_for_file(shots / ("menu-" + std::to_string(i) + ".png"), game, 90000)) break;
             // The last frames saw the pointer on an empty spot.
             xdotool(x_environment, "mousemove --window " + window + " " + std::to_string(EMPTY_X) + " " +
                                        std::to_string(EMPTY_Y));
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            // Stopped, the game reads the move and the press in one frame when it goes on.
-            ::kill(game, SIGSTOP);
-            const int moved = xdotool(x_environment, "mousemove --window " + window + " " +
-                                                         std::to_string(CREDITS_X) + " " +
-                                                         std::to_string(CREDITS_Y) + " click 1");
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            ::kill(game, SIGCONT);
-            EXPECT_EQ(moved, 0) << "xdotool could not reach the game's window";
+            int status = 0;
+            if (i == 0) {
+                // The slow way: the frames see the pointer on Credits before the press.
+                xdotool(x_environment, to_credits);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                status = xdotool(x_environment, "click 1");
+            } else {
+                // Stopped, the game reads the move and the press in one frame when it goes on.
+                ::kill(game, SIGSTOP);
+                status = xdotool(x_environment, to_credits + " click 1");
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                ::kill(game, SIGCONT);
+            }
+            EXPECT_EQ(status, 0) << "xdotool could not reach the game's window";
             if (!wait_for_file(shots / ("credits-" + std::to_string(i) + ".png"), game, 20000)) break;
-            ++landed;
+            if (i == 0)
+                reached = true;
+            else
+                ++landed;
         }
     }
     GameRun run = pending.get();
     std::error_code ignored;
     fs::remove_all(shots, ignored);
     ASSERT_GT(game, 0) << "the game did not start\n" << run.log;
+    ASSERT_TRUE(reached) << "a press with the pointer resting on Credits did not open them\n" << run.log;
     std::printf("lost click: %d of %d presses landed\n", landed, PRESSES);
     EXPECT_EQ(landed, PRESSES) << "a press was judged where the pointer had been before\n" << run.err;
     EXPECT_EQ(run.status, 0) << run.log;

@@ -146,7 +146,8 @@ std::string walkthrough_interrupted_pilot(const Walkthrough& w, size_t break_ind
     return "";
 }
 
-std::string walkthrough_new_start_pilot(const Walkthrough& w, size_t break_index, const std::string& location) {
+std::string walkthrough_new_start_pilot(const Walkthrough& w, size_t break_index,
+                                        const std::string& location) {
     const int section = walkthrough_resume_section(w, break_index, location);
     if (section < 0) return "";
     return "wait state LOGO 60000\n"

@@ -52,4 +52,5 @@ std::string walkthrough_interrupted_pilot(const Walkthrough& w, size_t break_ind
 
 // The second start's pilot after NEW_START: from the logo to Play, then the
 // walkthrough resumed from the section for the location the game reopens in.
-std::string walkthrough_new_start_pilot(const Walkthrough& w, size_t break_index, const std::string& location);
+std::string walkthrough_new_start_pilot(const Walkthrough& w, size_t break_index,
+                                        const std::string& location);
