@@ -274,10 +274,10 @@ TEST(Adventure, AGameLeftDuringTheClosingFilmComesBackToTheLitSquareAndTheCredit
     EXPECT_EQ(faults(run), "") << run.err;
     EXPECT_EQ(read_demo_profile(run.save_file("bob.jsk")).location, BEDROOM)
         << "game_over starts the game over";
-    // The square is lit: its picture is far brighter than the dark square of a game still to finish.
+    // The square is lit: the great lantern's head burns (about 50 in the dark square, 200 lit).
     Screenshot lit = run.shot("lit.png");
     ASSERT_TRUE(lit.loaded()) << run.log;
-    EXPECT_GT(lit.brightness(0, 0, 1024, 600), 40.0);
+    EXPECT_GT(lit.brightness(452, 150, 120, 150), 150.0);
 }
 
 TEST(Adventure, EscapeOpensTheMenuAndSaveAndExitWritesTheProfile) {
