@@ -62,6 +62,19 @@ void lantern_in_hand() {
     inventory_add("map_piece", 1);
 }
 
+// The story up to the square: the crystals set in the great lantern, Grandmother's lantern burning in hand.
+void at_the_great_lantern() {
+    lantern_in_hand();
+    for (const char* done : {"map_complete", "well_seen", "crystals_placed"})
+        variables_set_boolean(done, 1);
+    variables_set_integer("map_pieces", 7);
+    variables_set_integer("crystals_found", 31);
+    variables_set_float("lantern_oil", 1.0f);
+    inventory_remove("matches", 1);
+    inventory_remove("lantern", 1);
+    inventory_add("burning_lantern", 1);
+}
+
 RunOptions seeded_run(const std::string& location, const std::function<void()>& setup,
                       const std::string& pilot) {
     RunOptions options;
@@ -222,19 +235,8 @@ TEST(Adventure, TheClosingFilmRunsItsHandlerPlayedOutOrSkipped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto setup = [] {
-            lantern_in_hand();
-            for (const char* done : {"map_complete", "well_seen", "crystals_placed"})
-                variables_set_boolean(done, 1);
-            variables_set_integer("map_pieces", 7);
-            variables_set_integer("crystals_found", 31);
-            variables_set_float("lantern_oil", 1.0f);
-            inventory_remove("matches", 1);
-            inventory_remove("lantern", 1);
-            inventory_add("burning_lantern", 1);
-        };
         GameRun run =
-            run_game(seeded_run(SQUARE, setup,
+            run_game(seeded_run(SQUARE, at_the_great_lantern,
                                 into(SQUARE) + use_slot(0, 512, 500) +
                                     "wait gameplay CONFIRM 10000\n"
                                     "+1000 click 398 333\n" +
@@ -252,14 +254,9 @@ TEST(Adventure, TheClosingFilmRunsItsHandlerPlayedOutOrSkipped) {
 TEST(Adventure, AGameLeftDuringTheClosingFilmComesBackToTheLitSquareAndTheCredits) {
     // What the yes saved before the film: the lantern relit and given up, the last diary entry shown.
     auto relit = [] {
-        lantern_in_hand();
-        for (const char* done : {"map_complete", "well_seen", "crystals_placed", "lantern_relit"})
-            variables_set_boolean(done, 1);
-        variables_set_integer("map_pieces", 7);
-        variables_set_integer("crystals_found", 31);
-        variables_set_float("lantern_oil", 1.0f);
-        inventory_remove("matches", 1);
-        inventory_remove("lantern", 1);
+        at_the_great_lantern();
+        variables_set_boolean("lantern_relit", 1);
+        inventory_remove("burning_lantern", 1);
         diary_show(21);
     };
     GameRun run = run_game(seeded_run(SQUARE, relit,
