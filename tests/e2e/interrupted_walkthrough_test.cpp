@@ -6,8 +6,8 @@
 // resumes from the walkthrough's section for the location the game reopened in.
 //
 // Each of the suite's tests draws its own break from GLIMMER_INTERRUPT_SEED
-// (the time when unset; printed so a run can be replayed) and takes the next
-// kind of interruption in turn. GLIMMER_INTERRUPT_BREAK=<n> and
+// (the day's number when unset, so the tests of one run share it; printed so
+// a run can be replayed) and takes the next kind of interruption in turn. GLIMMER_INTERRUPT_BREAK=<n> and
 // GLIMMER_INTERRUPT_KIND=<0..3> choose one exactly (scripts/interrupted-walkthrough
 // runs every break with every kind that way).
 #include "demo_profile.h"
@@ -160,7 +160,7 @@ TEST_P(InterruptedWalkthrough, StillReachesTheCredits) {
         return;
     }
     const long seed =
-        environment_number("GLIMMER_INTERRUPT_SEED", static_cast<long>(std::time(nullptr) % 100000));
+        environment_number("GLIMMER_INTERRUPT_SEED", static_cast<long>(std::time(nullptr) / 86400));
     std::printf("interrupted walkthrough: seed %ld (GLIMMER_INTERRUPT_SEED=%ld plays the same breaks)\n",
                 seed, seed);
     std::mt19937 rng(static_cast<uint32_t>(seed + GetParam()));
