@@ -3,8 +3,9 @@
 // autopilot only skips the logo and the intro with keys and waits), and the
 // test stops it (SIGSTOP), moves the X pointer from an empty spot of the main
 // menu onto Credits and presses there with xdotool, then lets it go on
-// (SIGCONT). The move and the press reach the game in one frame, so the press
-// must be judged at its own position, not at the pointer the last frame saw.
+// (SIGCONT). The move and the press wait in the game's queue together, so the
+// press is often read in the very frame that moves the pointer: it must be
+// judged at its own position, not at the pointer the last frame saw.
 // Ten times in a row, each must open the credits. A first press made the slow
 // way (the pointer rests on Credits before the press) shows that the test's
 // pointer reaches the game at all.
@@ -103,7 +104,7 @@ TEST(LostClick, APressMadeWhileTheGameIsStoppedLandsWhereItWasMade) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(400));
                 status = xdotool(x_environment, "click 1");
             } else {
-                // Stopped, the game reads the move and the press in one frame when it goes on.
+                // Stopped, the game finds the move and the press queued together when it goes on.
                 ::kill(game, SIGSTOP);
                 status = xdotool(x_environment, to_credits + " click 1");
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
