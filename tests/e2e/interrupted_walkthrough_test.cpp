@@ -65,23 +65,25 @@ void play_interrupted(size_t break_index, Interruption kind) {
     std::printf("interrupted walkthrough: %s\n", where.c_str());
     SCOPED_TRACE(where);
 
-    GameRun run = run_game(walkthrough_run(walkthrough_interrupted_pilot(w, break_index, kind),
-                                           {{"settings", SETTINGS_WINDOWED}}));
-    ASSERT_EQ(run.status, 0) << run.log;
-    EXPECT_EQ(faults(run.err), "") << run.err;
+    // Each start's folder goes with its run when the test passes.
+    GameRun first = run_game(walkthrough_run(walkthrough_interrupted_pilot(w, break_index, kind),
+                                             {{"settings", SETTINGS_WINDOWED}}));
+    ASSERT_EQ(first.status, 0) << first.log;
+    EXPECT_EQ(faults(first.err), "") << first.err;
+    GameRun second;
     if (kind == Interruption::NEW_START) {
         // The program saved where the player was; the next start reopens there.
-        const SavedProfile saved = read_demo_profile(run.save_file("mira.jsk"));
-        ASSERT_EQ(saved.result, 0) << run.log;
+        const SavedProfile saved = read_demo_profile(first.save_file("mira.jsk"));
+        ASSERT_EQ(saved.result, 0) << first.log;
         const std::string pilot = walkthrough_new_start_pilot(w, break_index, saved.location);
         ASSERT_NE(pilot, "") << "the game reopens in " << saved.location << ", which no section plays";
         if (saved.location != w.sections[b.section].location)
             std::printf("interrupted walkthrough: the game reopened in %s\n", saved.location.c_str());
-        GameRun next = run_game(walkthrough_run(pilot, save_folder_files(run.save_dir)));
-        run = std::move(next);
-        ASSERT_EQ(run.status, 0) << run.log;
-        EXPECT_EQ(faults(run.err), "") << run.err;
+        second = run_game(walkthrough_run(pilot, save_folder_files(first.save_dir)));
+        ASSERT_EQ(second.status, 0) << second.log;
+        EXPECT_EQ(faults(second.err), "") << second.err;
     }
+    const GameRun& run = kind == Interruption::NEW_START ? second : first;
     EXPECT_TRUE(run.shot("shots/walkthrough/36-credits.png").loaded()) << run.log;
     EXPECT_EQ(run.save_file("current"), "mira");
     EXPECT_EQ(run.save_file("mira.jsk"), new_game_profile()) << "game_over did not start the game over";
