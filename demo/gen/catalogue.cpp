@@ -116,7 +116,8 @@ std::vector<PictureSpec> picture_table() {
         {"gui/profiles/already_ok_over.png", 74, 72, draw_medallion, pv(0, 1)},
         // The items of the inventory catalogue, one picture each, drawn in the panel's slots.
         {"inventory/brass_key.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_BRASS_KEY)},
-        {"inventory/lantern.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_LANTERN)},
+        {"inventory/lantern.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_EMPTY_LANTERN)},
+        {"inventory/burning_lantern.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_LANTERN)},
         {"inventory/matches.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_MATCHES)},
         {"inventory/winding_key.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_WINDING_KEY)},
         {"inventory/map_piece.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_MAP_PIECE)},
@@ -194,7 +195,7 @@ std::vector<PictureSpec> picture_table() {
         {loc + "03_grandmothers_room/box_open.png", 180, 150, draw_prop, pv(PROP_BOX_OPEN)},
         {loc + "03_grandmothers_room/letter.png", 80, 60, draw_prop, pv(PROP_LETTER)},
         {loc + "03_grandmothers_room/map_piece.png", 72, 72, draw_item_sprite, pv(ITEM_PICTURE_MAP_PIECE)},
-        {loc + "03_grandmothers_room/lantern.png", 96, 96, draw_item_sprite, pv(ITEM_PICTURE_LANTERN)},
+        {loc + "03_grandmothers_room/lantern.png", 96, 96, draw_item_sprite, pv(ITEM_PICTURE_EMPTY_LANTERN)},
         {loc + "04_music_box/background.png", 1024, 768, draw_scene, pv(SCENE_MUSIC_BOX)},
         {loc + "04_music_box/key.png", 110, 110, draw_item_sprite, pv(ITEM_PICTURE_WINDING_KEY)},
         {loc + "04_music_box/keyhole.png", 96, 96, draw_prop, pv(PROP_KEYHOLE_GLOW)},

@@ -1895,12 +1895,15 @@ void item_brass_key(Canvas& cv) {
     glow(cr, 70, 64, 7, 3, pal::snow, 0.4);
 }
 
-// The dark iron and glass of a carriage lantern with a lit candle, hanging from its bail.
-void item_lantern(Canvas& cv) {
+// The dark iron and glass of a carriage lantern hanging from its bail, its candle lit or, while the
+// lantern has no oil, cold: clear dark glass, the wax and a black wick.
+void item_lantern(Canvas& cv, bool lit) {
     cairo_t* cr = cv.cr;
     const double cx = 64;
-    glow(cr, cx, 70, 60, 58, pal::gold, 0.4);
-    glow(cr, cx, 70, 32, 36, pal::candle, 0.3);
+    if (lit) {
+        glow(cr, cx, 70, 60, 58, pal::gold, 0.4);
+        glow(cr, cx, 70, 32, 36, pal::candle, 0.3);
+    }
 
     // One shadow for the whole body, cast before any part is drawn.
     cairo_new_path(cr);
@@ -1934,36 +1937,46 @@ void item_lantern(Canvas& cv) {
     cairo_line_to(cr, 41, 93);
     cairo_close_path(cr);
     cairo_pattern_t* glass = cairo_pattern_create_radial(cx, 68, 2, cx, 72, 34);
-    add_stop(glass, 0, pal::snow);
-    add_stop(glass, 0.3, pal::candle);
-    add_stop(glass, 0.7, pal::gold);
-    add_stop(glass, 1, rgb_scale(pal::amber, 0.8));
+    if (lit) {
+        add_stop(glass, 0, pal::snow);
+        add_stop(glass, 0.3, pal::candle);
+        add_stop(glass, 0.7, pal::gold);
+        add_stop(glass, 1, rgb_scale(pal::amber, 0.8));
+    } else {
+        // Cold glass: the night behind it, a little of the snow's light caught in the middle.
+        add_stop(glass, 0, rgb_mix(pal::night, pal::mist, 0.45));
+        add_stop(glass, 0.6, rgb_mix(pal::night, pal::teal, 0.35));
+        add_stop(glass, 1, pal::night);
+    }
     cairo_set_source(cr, glass);
     cairo_fill(cr);
     cairo_pattern_destroy(glass);
     path_round_rect(cr, 58, 74, 12, 20, 2);
     cairo_pattern_t* wax = cairo_pattern_create_linear(58, 0, 70, 0);
-    add_stop(wax, 0, pal::snow);
-    add_stop(wax, 1, rgb_mix(pal::candle, pal::amber, 0.4));
+    add_stop(wax, 0, lit ? pal::snow : pal::mist);
+    add_stop(wax, 1, lit ? rgb_mix(pal::candle, pal::amber, 0.4) : rgb_mix(pal::mist, pal::night, 0.5));
     cairo_set_source(cr, wax);
     cairo_fill(cr);
     cairo_pattern_destroy(wax);
-    glow(cr, cx, 66, 11, 14, pal::snow, 0.8);
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx, 56);
-    cairo_curve_to(cr, cx + 6, 64, cx + 5, 72, cx, 72);
-    cairo_curve_to(cr, cx - 5, 72, cx - 6, 64, cx, 56);
-    cairo_pattern_t* flame = cairo_pattern_create_radial(cx, 68, 0, cx, 66, 9);
-    add_stop(flame, 0, pal::snow);
-    add_stop(flame, 0.5, pal::candle);
-    add_stop(flame, 1, pal::amber);
-    cairo_set_source(cr, flame);
-    cairo_fill(cr);
-    cairo_pattern_destroy(flame);
-    cairo_move_to(cr, cx, 72);
+    if (lit) {
+        glow(cr, cx, 66, 11, 14, pal::snow, 0.8);
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx, 56);
+        cairo_curve_to(cr, cx + 6, 64, cx + 5, 72, cx, 72);
+        cairo_curve_to(cr, cx - 5, 72, cx - 6, 64, cx, 56);
+        cairo_pattern_t* flame = cairo_pattern_create_radial(cx, 68, 0, cx, 66, 9);
+        add_stop(flame, 0, pal::snow);
+        add_stop(flame, 0.5, pal::candle);
+        add_stop(flame, 1, pal::amber);
+        cairo_set_source(cr, flame);
+        cairo_fill(cr);
+        cairo_pattern_destroy(flame);
+    }
+    // The wick: short and black over the cold wax, under the flame of a lit one.
+    cairo_move_to(cr, cx, lit ? 72 : 68);
     cairo_line_to(cr, cx, 75);
-    set_rgb(cr, pal::wood_dark);
-    cairo_set_line_width(cr, 1.2);
+    set_rgb(cr, lit ? pal::wood_dark : pal::night);
+    cairo_set_line_width(cr, lit ? 1.2 : 1.8);
     cairo_stroke(cr);
     // A reflection down the left pane.
     glint_line(cr, 49, 51, 47, 88, 3, 0.35);
@@ -2576,7 +2589,8 @@ void item_frost_crystal(Canvas& cv) {
 void draw_inventory_item(Canvas& cv, const Params& p) {
     switch (p.variant) {
     case ITEM_PICTURE_BRASS_KEY: item_brass_key(cv); break;
-    case ITEM_PICTURE_LANTERN: item_lantern(cv); break;
+    case ITEM_PICTURE_LANTERN: item_lantern(cv, true); break;
+    case ITEM_PICTURE_EMPTY_LANTERN: item_lantern(cv, false); break;
     case ITEM_PICTURE_MATCHES: item_matches(cv); break;
     case ITEM_PICTURE_WINDING_KEY: item_winding_key(cv); break;
     case ITEM_PICTURE_RIBBON: item_ribbon(cv); break;

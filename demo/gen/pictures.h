@@ -62,7 +62,8 @@ void draw_cursor(Canvas& cv, const Params& p);
 // 128 x 128 square on nothing, so the inventory slot's tile shows around it.
 enum ItemPicture {
     ITEM_PICTURE_BRASS_KEY,
-    ITEM_PICTURE_LANTERN,
+    ITEM_PICTURE_LANTERN,       // burning
+    ITEM_PICTURE_EMPTY_LANTERN, // no oil yet: cold
     ITEM_PICTURE_MATCHES,
     ITEM_PICTURE_WINDING_KEY,
     ITEM_PICTURE_RIBBON,

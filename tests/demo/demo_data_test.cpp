@@ -192,6 +192,35 @@ TEST(DemoPictures, FramesLeaveTheirWindowOpen) {
     EXPECT_EQ(picture("gui/credits.png").height, 4096);
 }
 
+TEST(DemoPictures, TheLanternIsDrawnColdUntilItBurns) {
+    // The glass of the lantern's picture, a box in the middle of it: mean brightness of its opaque pixels.
+    auto glass = [](const std::string& name) {
+        Surface s = load(name);
+        if (!s) return -1.0;
+        const int x0 = s->w * 46 / 128, x1 = s->w * 82 / 128, y0 = s->h * 50 / 128, y1 = s->h * 90 / 128;
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Uint32 p = *(const Uint32*)((const Uint8*)s->pixels + y * s->pitch + x * 4);
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
+                if (a < 128) continue;
+                sum += (r + g + b) / 3.0;
+                ++n;
+            }
+        return n ? sum / n : -1.0;
+    };
+    const double burning = glass("inventory/burning_lantern.png");
+    ASSERT_GT(burning, 0);
+    // The empty lantern of the inventory and the one on Grandmother's hook have no flame behind their glass.
+    for (const char* empty : {"inventory/lantern.png", "locations/03_grandmothers_room/lantern.png"}) {
+        const double cold = glass(empty);
+        ASSERT_GT(cold, 0) << empty;
+        EXPECT_LT(cold, burning - 80) << empty << " looks lit";
+    }
+}
+
 TEST(DemoFonts, BothFontsCarryTheGlyphsTheEngineDraws) {
     ASSERT_EQ(TTF_Init(), 0);
     for (const FontSpec& f : demo_fonts()) {
@@ -279,6 +308,24 @@ TEST(DemoTextData, TheDiaryLoadsWithEveryTagAndPictureAndFitsItsPages) {
     tags_cleanup();
     text_close_fonts();
     textures_free(cache);
+}
+
+TEST(DemoTextData, EveryLineOfANoteHasTheColourOfItsFirst) {
+    // The diary draws a line's text in its style's colour: the lines of one note (one id in the Notes
+    // section) share a style, so a sentence never changes colour halfway.
+    std::ifstream diary(ROOT / "common/diary.txt");
+    ASSERT_TRUE(diary);
+    std::map<int, std::set<int>> styles_of_note;
+    for (std::string line; std::getline(diary, line);) {
+        std::istringstream words(line);
+        std::string marker, type;
+        int id = 0, section = 0, page = 0, row = 0, style = 0;
+        if (!(words >> marker >> id >> section >> page >> row >> style >> type) || marker[0] != '#') continue;
+        if (section == 2 && type == "TEXT" && style != 1) styles_of_note[id].insert(style);
+    }
+    EXPECT_GE(styles_of_note.size(), 5u);
+    for (const auto& [id, styles] : styles_of_note)
+        EXPECT_EQ(styles.size(), 1u) << "note " << id << " mixes styles";
 }
 
 namespace {
@@ -573,6 +620,18 @@ TEST(DemoStory, ObjectsAreBigEnoughAndClearOfThePanel) {
             }
         }
     }
+}
+
+TEST(DemoStory, TheMenusStreetOffersNoClick) {
+    // The menu takes every click over its live background, so no object there may show a cursor that
+    // promises one.
+    gl_backend_set_headless(true);
+    bool complete = false;
+    const std::vector<Rect> objects =
+        interactive_objects("locations/00_menu_background/menu_background", false, &complete);
+    EXPECT_TRUE(complete);
+    for (const Rect& r : objects)
+        ADD_FAILURE() << r.name << " changes the cursor under the menu";
 }
 
 TEST(DemoStory, EveryTagSoundVideoAndPictureAScriptNamesExists) {

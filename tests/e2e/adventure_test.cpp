@@ -62,6 +62,19 @@ void lantern_in_hand() {
     inventory_add("map_piece", 1);
 }
 
+// The story up to the square: the crystals set in the great lantern, Grandmother's lantern burning in hand.
+void at_the_great_lantern() {
+    lantern_in_hand();
+    for (const char* done : {"map_complete", "well_seen", "crystals_placed"})
+        variables_set_boolean(done, 1);
+    variables_set_integer("map_pieces", 7);
+    variables_set_integer("crystals_found", 31);
+    variables_set_float("lantern_oil", 1.0f);
+    inventory_remove("matches", 1);
+    inventory_remove("lantern", 1);
+    inventory_add("burning_lantern", 1);
+}
+
 RunOptions seeded_run(const std::string& location, const std::function<void()>& setup,
                       const std::string& pilot) {
     RunOptions options;
@@ -187,7 +200,8 @@ TEST(Adventure, ThroughTheGardenAndTheShedToTheWellBehindTheLoadingScreen) {
     EXPECT_EQ(saved.location, WELL);
     EXPECT_EQ(saved.items.at("map_piece"), 3);
     EXPECT_EQ(saved.items.at("frost_crystal"), 1);
-    EXPECT_EQ(saved.items.at("lantern"), 1);
+    EXPECT_EQ(saved.items.at("lantern"), 0);
+    EXPECT_EQ(saved.items.at("burning_lantern"), 1) << "the oil and the last match light the lantern";
     EXPECT_EQ(saved.items.at("matches"), 0) << "the shed's barrel takes the last match";
     // The barrel's handler saw the lantern taken from the strip.
     EXPECT_FLOAT_EQ(saved.floats.at("lantern_oil"), 1.0f);
@@ -197,7 +211,7 @@ TEST(Adventure, ThroughTheGardenAndTheShedToTheWellBehindTheLoadingScreen) {
     EXPECT_EQ(saved.integers.at("well_seen"), 1) << "on_load ran after the loading screen";
 
     // The pointer at the bottom edge raised the strip, showing the map piece
-    // the script added in the third slot (lantern, matches, map piece) with its "2/3".
+    // the script added in the third slot (empty lantern, matches, map piece) with its "2/3".
     Screenshot lowered = run.shot("lowered.png"), raised = run.shot("raised.png"),
                loading = run.shot("loading.png");
     ASSERT_TRUE(lowered.loaded() && raised.loaded() && loading.loaded()) << run.log;
@@ -221,17 +235,8 @@ TEST(Adventure, TheClosingFilmRunsItsHandlerPlayedOutOrSkipped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto setup = [] {
-            lantern_in_hand();
-            for (const char* done : {"map_complete", "well_seen", "crystals_placed"})
-                variables_set_boolean(done, 1);
-            variables_set_integer("map_pieces", 7);
-            variables_set_integer("crystals_found", 31);
-            variables_set_float("lantern_oil", 1.0f);
-            inventory_remove("matches", 1);
-        };
         GameRun run =
-            run_game(seeded_run(SQUARE, setup,
+            run_game(seeded_run(SQUARE, at_the_great_lantern,
                                 into(SQUARE) + use_slot(0, 512, 500) +
                                     "wait gameplay CONFIRM 10000\n"
                                     "+1000 click 398 333\n" +
@@ -240,10 +245,36 @@ TEST(Adventure, TheClosingFilmRunsItsHandlerPlayedOutOrSkipped) {
         EXPECT_EQ(faults(run), "") << run.err;
         const SavedProfile saved = read_demo_profile(run.save_file("bob.jsk"));
         EXPECT_EQ(saved.integers.at("lantern_relit"), 1);
-        EXPECT_EQ(saved.items.at("lantern"), 0);
-        EXPECT_TRUE(saved.diary.at(21)) << "the film's end handler reveals the last diary entry";
+        EXPECT_EQ(saved.items.at("burning_lantern"), 0);
+        EXPECT_TRUE(saved.diary.at(21)) << "the yes reveals the last diary entry";
         EXPECT_EQ(saved.location, SQUARE);
     }
+}
+
+TEST(Adventure, AGameLeftDuringTheClosingFilmComesBackToTheLitSquareAndTheCredits) {
+    // What the yes saved before the film: the lantern relit and given up, the last diary entry shown.
+    auto relit = [] {
+        at_the_great_lantern();
+        variables_set_boolean("lantern_relit", 1);
+        inventory_remove("burning_lantern", 1);
+        diary_show(21);
+    };
+    GameRun run = run_game(seeded_run(SQUARE, relit,
+                                      into(SQUARE) + "+1500 screenshot @OUT@/lit.png\n"
+                                                     "+100 click 512 500\n"  // the great lantern: it burns
+                                                     "+1500 click 797 554\n" // the owl waits for its goodbye
+                                                     "wait gameplay DIALOG 10000\n"
+                                                     "+1500 click 512 384\n"
+                                                     "wait state CREDITS 30000\n"
+                                                     "+1000 key F4 alt\n"));
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(faults(run), "") << run.err;
+    EXPECT_EQ(read_demo_profile(run.save_file("bob.jsk")).location, BEDROOM)
+        << "game_over starts the game over";
+    // The square is lit: the great lantern's head burns (about 50 in the dark square, 200 lit).
+    Screenshot lit = run.shot("lit.png");
+    ASSERT_TRUE(lit.loaded()) << run.log;
+    EXPECT_GT(lit.brightness(452, 150, 120, 150), 150.0);
 }
 
 TEST(Adventure, EscapeOpensTheMenuAndSaveAndExitWritesTheProfile) {

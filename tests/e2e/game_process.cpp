@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,18 @@ pid_t find_game_process(const std::string& marker, int timeout_ms) {
         if (pid > 0 || std::chrono::steady_clock::now() >= give_up) return pid;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+std::string process_environment(pid_t pid, const std::string& name) {
+    const std::string environment = read_file("/proc/" + std::to_string(pid) + "/environ");
+    const std::string key = name + "=";
+    for (size_t at = 0; at < environment.size();) {
+        const size_t end = std::min(environment.find('\0', at), environment.size());
+        if (environment.compare(at, key.size(), key) == 0)
+            return environment.substr(at + key.size(), end - at - key.size());
+        at = end + 1;
+    }
+    return "";
 }
 
 bool process_alive(pid_t pid) {

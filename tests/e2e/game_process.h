@@ -14,6 +14,9 @@
 // -1 when none appeared. Only the game itself counts, not the shells and the
 // X server that carry the same environment.
 pid_t find_game_process(const std::string& marker, int timeout_ms);
+// A variable of a running process's environment ("" when it has none), e.g.
+// the DISPLAY and XAUTHORITY its X server was given.
+std::string process_environment(pid_t pid, const std::string& name);
 // Whether the process still exists (a zombie does not count).
 bool process_alive(pid_t pid);
 // Every thread's stack of a running process, as gdb prints them ("" without gdb).

@@ -1,5 +1,6 @@
 -- The street under the main menu: a live night scene with falling snow, a swaying lantern and lit
--- windows. The menu takes the clicks; pointing at the lantern, the owl or the sled changes the cursor.
+-- windows. The menu takes every click, so nothing in the street offers one: the pointer keeps the
+-- regular cursor over the lantern and the owl.
 
 function location_init()
     set_mode(0)

@@ -1,6 +1,10 @@
 -- The attic bedroom at midnight, where the story begins: light the lamp with the matches, meet
--- Grandmother's owl, search the room for the attic key (the hidden-object scene behind the "to_search"
--- portal) and open the attic door. The cuckoo clock plays its frame sequence when clicked.
+-- Grandmother's owl, search the room for the attic key (the hidden-object scene: a close look at the
+-- cluttered corner, "to_search") and open the attic door. The cuckoo clock plays its frame sequence when
+-- clicked.
+--
+-- A game can be left at any moment and is saved as it stands, so every handler changes the story's
+-- variables before it waits, and the flag that says a thing is done comes after what it stands for.
 
 -- Shows the room as the profile's story left it.
 function bedroom_show_state()
@@ -47,10 +51,10 @@ end
 
 function bedroom_take_matches()
     if profile_get_boolean("matches_taken") then return end
-    profile_set_boolean("matches_taken", true)
     hide("matches_spot")
     inventory_object_take("matches")
     add("matches", 1)
+    profile_set_boolean("matches_taken", true)
     idea("#IDEA_MATCHES")
 end
 
@@ -59,13 +63,13 @@ function bedroom_lamp()
         idea("#IDEA_LAMP_LIT")
     elseif taken("matches") then
         profile_set_boolean("bedroom_lamp_on", true)
+        diary_hide(2)
+        diary_show(3)
         sound("effects/match_strike.ogg")
         wait(0.5)
         appear("background_lit", 1.5)
         appear("lamp_glow", 1.5)
         show("lamp_embers")
-        diary_hide(2)
-        diary_show(3)
         wait(1.6)
         animate_sinealpha("lamp_glow", 0.75, 1.0, 2.2)
         sound("effects/owl_hoot.ogg")
@@ -103,11 +107,16 @@ end
 function bedroom_owl_done()
     dialog_end()
     if not profile_get_boolean("owl_met") then
-        profile_set_boolean("owl_met", true)
         diary_show(4)
-        task("#TASK_SEARCH")
+        profile_set_boolean("owl_met", true)
         show("to_search")
+        task("#TASK_SEARCH")
     end
+end
+
+-- A close look at the cluttered corner: the hidden-object scene.
+function bedroom_search_corner()
+    open("locations/02_bedroom_search/bedroom_search")
 end
 
 function bedroom_owl_bye()

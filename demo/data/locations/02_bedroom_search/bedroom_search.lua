@@ -78,19 +78,26 @@ function search_open_chest()
     sub("locations/02_bedroom_search/toy_chest")
 end
 
+-- A search finished in an earlier visit (the game was left during the congratulations) has nothing
+-- left to find: the hint and the sparkles point the way back to the bedroom.
 function hint()
-    hidden_object_hint(0)
+    if profile_get_boolean("ho_bedroom_done") then
+        spark("back")
+    else
+        hidden_object_hint(0)
+    end
 end
 
 function on_spark()
+    if profile_get_boolean("ho_bedroom_done") then spark("back") end
 end
 
 -- Everything found: the attic key is ours, back to the bedroom.
 function on_complete()
-    profile_set_boolean("ho_bedroom_done", true)
     diary_hide(4)
     diary_show(5)
     diary_show(6)
+    profile_set_boolean("ho_bedroom_done", true)
     task("#TASK_DOOR")
     congratulations("brass_key", "locations/01_girls_bedroom/game_intro")
 end

@@ -61,10 +61,10 @@ end
 
 function gran_take_lantern()
     if profile_get_boolean("lantern_taken") then return end
-    profile_set_boolean("lantern_taken", true)
     hide("lantern_spot")
     inventory_object_take("lantern")
     add("lantern", 1)
+    profile_set_boolean("lantern_taken", true)
     diary_show(10)
     diary_hide(11)
     diary_show(12)

@@ -1,13 +1,17 @@
 -- Grandmother's music box, close up: the minigame (panel mode 3). The player carries the winding key to
 -- the keyhole (a drag), turns it three times, and the box plays; the skip, once charged, plays it at once.
+-- The box counts as wound only when its tune has played to the end: a game left during the tune comes
+-- back to a box still to wind, with the winding key in the inventory.
 
-local mb_key_in = false -- the key sits in the keyhole in this visit
-local mb_turns = 0      -- turns given to it
+local mb_key_in = false  -- the key sits in the keyhole in this visit
+local mb_turns = 0       -- turns given to it
+local mb_playing = false -- the tune has begun in this visit
 
 function location_init()
     set_mode(3)
     mb_key_in = false
     mb_turns = 0
+    mb_playing = false
     hide("key_in")
     hide("notes")
     if profile_get_boolean("music_box_wound") then
@@ -53,18 +57,20 @@ end
 
 -- The box plays; back to Grandmother's room when the tune ends.
 function mb_finish()
-    if profile_get_boolean("music_box_wound") then return end
-    profile_set_boolean("music_box_wound", true)
-    remove("winding_key", 1)
+    if mb_playing or profile_get_boolean("music_box_wound") then return end
+    mb_playing = true
+    cursor("key_in", 0) -- wound enough: the key turns no more
     hide("key")
     disappear("keyhole", 0.3)
     show("key_in")
     sound("effects/music_box.ogg")
     animate_rotation("gear", 360, 4, true)
     show("notes")
+    wait(5)
+    profile_set_boolean("music_box_wound", true)
+    remove("winding_key", 1)
     diary_hide(8)
     diary_show(9)
-    wait(5)
     open("locations/03_grandmothers_room/grandmothers_room")
 end
 

@@ -1,6 +1,7 @@
 -- Inside the garden shed, a close-up over the garden: the barrel of lamp oil for Grandmother's lantern
 -- and the second map piece on the shelf. (An ITEM's position is given on the screen, not shifted into
--- the close-up's window as the other objects' are.)
+-- the close-up's window as the other objects' are.) Filled and lit with the last match, the empty
+-- lantern of the inventory becomes the burning one.
 
 local function shed_has_piece(bit)
     return math.floor(profile_get_integer("map_pieces") / bit) % 2 == 1
@@ -15,16 +16,19 @@ function location_init()
 end
 
 function shed_barrel()
-    if profile_get_float("lantern_oil") > 0.5 then
+    if how_many("burning_lantern") > 0 then
         idea("#IDEA_LANTERN_FULL")
     elseif taken("lantern") then
+        -- The story changes at once; the pouring is only heard (a game left meanwhile keeps the lantern lit).
+        add("burning_lantern", 1)
+        remove("lantern", 1)
+        remove("matches", 1)
         profile_set_float("lantern_oil", 1.0)
+        diary_hide(13)
+        diary_show(14)
         sound("effects/pour.ogg")
         wait(1.5)
         sound("effects/lantern_roar.ogg")
-        remove("matches", 1)
-        diary_hide(13)
-        diary_show(14)
         idea("#IDEA_LANTERN_FILLED")
     elseif how_many("lantern") > 0 then
         idea("#IDEA_USE_LANTERN")

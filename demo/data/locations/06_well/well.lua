@@ -46,8 +46,8 @@ function well_take_crystal(i)
     if well_has_crystal(i) then return end
     hide("crystal_spot_" .. i)
     inventory_object_take("crystal_" .. i)
-    profile_set_integer("crystals_found", profile_get_integer("crystals_found") + 2 ^ (i - 1))
     add("frost_crystal", 1)
+    profile_set_integer("crystals_found", profile_get_integer("crystals_found") + 2 ^ (i - 1))
     sound("effects/crystal.ogg")
     if well_crystals_found() == 5 then
         diary_hide(18)
