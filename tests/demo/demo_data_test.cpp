@@ -603,7 +603,7 @@ TEST(DemoStory, ObjectsAreBigEnoughAndClearOfThePanel) {
         bool complete = false;
         const std::vector<Rect> objects = interactive_objects(name, overlays.count(name) > 0, &complete);
         EXPECT_TRUE(complete) << "the load stopped";
-        if (mode == 0) continue; // the menu's street only changes the cursor under the menu
+        if (mode == 0) continue; // the menu's street offers nothing to click (TheMenusStreetOffersNoClick)
         const float least = mode == 2 ? 40 : 60, floor = mode == 2 ? 180 : 128,
                     ceiling = mode == 3 ? 604 : 768;
         checked += objects.size();
