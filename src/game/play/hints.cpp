@@ -50,6 +50,12 @@ struct Sleeper {
     bool woken = false;   // the advance has ended it
 };
 
+// A notice waiting for the screen over the location to close.
+struct ScreenWaiter {
+    unsigned games_ended = 0; // the count when the notice came: a later end drops it
+    bool woken = false;       // it may go on; counted awake already
+};
+
 struct Clock {
     std::mutex lock;                 // guards every field below
     std::condition_variable wake;    // sleeps end: stop, or a manual advance
@@ -60,6 +66,7 @@ struct Clock {
     std::list<Sleeper*> sleepers;    // manual sleeps under way
     int awake = 0;                   // module threads running and not asleep
     unsigned games_ended = 0;        // games the script host ended; notices of an ended game are dropped
+    std::list<ScreenWaiter*> screen_waiters; // notices waiting for the screen to close
 };
 
 thread_local bool t_module_thread = false; // the calling thread is one of the module's
@@ -121,19 +128,38 @@ bool clock_sleep(int64_t us) {
     return !cut_short_locked();
 }
 
+// The player can read a notice: the gameplay shows, with no modal screen over it.
+bool readable() {
+    return game_get_state() == STATE_GAMEPLAY && gameplay_get_state() == GP_PLAY;
+}
+
+// Wakes the notices that may go on now (the screen closed, or their game
+// ended and they are dropped), counting them awake before they run, as a
+// manual advance does. Clock lock held.
+void wake_screen_waiters_locked() {
+    Clock& c = g.clock;
+    const bool can_read = readable();
+    for (auto it = c.screen_waiters.begin(); it != c.screen_waiters.end();) {
+        ScreenWaiter* waiter = *it;
+        if (!can_read && waiter->games_ended == c.games_ended) {
+            ++it;
+            continue;
+        }
+        waiter->woken = true;
+        ++c.awake;
+        it = c.screen_waiters.erase(it);
+    }
+}
+
 // The script host ended a game: its handlers' sleeps end, and notices it
 // started that still wait for the screen are dropped.
 void on_game_end() {
     {
         std::lock_guard<std::mutex> hold(g.clock.lock);
         ++g.clock.games_ended;
+        wake_screen_waiters_locked();
     }
     g.clock.wake.notify_all();
-}
-
-// The player can read a notice: the gameplay shows, with no modal screen over it.
-bool readable() {
-    return game_get_state() == STATE_GAMEPLAY && gameplay_get_state() == GP_PLAY;
 }
 
 // A notice that comes while a screen covers the location (the first task
@@ -146,10 +172,16 @@ bool wait_until_readable(unsigned games_ended) {
     std::unique_lock<std::mutex> hold(c.lock);
     auto over = [&] { return c.stopping || c.games_ended != games_ended; };
     if (!over() && !readable()) {
+        ScreenWaiter self;
+        self.games_ended = games_ended;
+        c.screen_waiters.push_back(&self);
         --c.awake; // asleep for the manual clock's advances
         c.settled.notify_all();
-        c.wake.wait(hold, [&] { return over() || readable(); });
-        ++c.awake;
+        c.wake.wait(hold, [&] { return self.woken || c.stopping; });
+        if (!self.woken) {
+            c.screen_waiters.remove(&self);
+            ++c.awake;
+        }
     }
     return !over();
 }
@@ -538,7 +570,10 @@ void gui_diary_glow() {
 }
 
 void hints_screen_changed() {
-    { std::lock_guard<std::mutex> hold(g.clock.lock); }
+    {
+        std::lock_guard<std::mutex> hold(g.clock.lock);
+        wake_screen_waiters_locked();
+    }
     g.clock.wake.notify_all();
 }
 
