@@ -58,7 +58,11 @@ void call_wakers() {
 // The count hook of every script thread: a script of an ended game (or any
 // script while the host closes) stops even when it never calls the engine.
 void stop_hook(lua_State* L, lua_Debug*) {
-    if (script_game_ended()) script_stop(L);
+    if (!script_game_ended()) return;
+    // From now on at every instruction: a script that catches the error with
+    // pcall and loops on meets it again outside the pcall.
+    lua_sethook(L, stop_hook, LUA_MASKCOUNT, 1);
+    script_stop(L);
 }
 
 void watch(lua_State* thread) {

@@ -286,6 +286,7 @@ TEST_F(Script, EndingTheGameStopsItsHandlersWithoutWaitingForThem) {
     load("rooms/a", "STATIC a BEGIN POSITION 10 10 SIZE 10 10 END\n",
          "function sleeper() wait(30) set_alpha('a', 0.5) woke = true end\n"
          "function spinner() while true do end end\n"
+         "function stubborn() while true do pcall(function() while true do end end) pcall(wait, 1) end end\n"
          "function later() later_ran = true end\n");
     testing::internal::CaptureStderr();
     script_run_handler("sleeper", 0);
@@ -313,6 +314,12 @@ TEST_F(Script, EndingTheGameStopsItsHandlersWithoutWaitingForThem) {
     script_run_handler("later", 0);
     wait_for_handlers();
     EXPECT_TRUE(lua("assert(later_ran == true)"));
+
+    // A loop that catches the errors ending it, and loops on, is ended too.
+    script_run_handler("stubborn", 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    script_end_game();
+    wait_for_handlers();
 }
 
 TEST_F(Script, ShowAndHideActOnBothLocations) {
