@@ -89,11 +89,6 @@ template <typename Fn> void with_own_stack(Fn&& fn) {
     luaL_unref(g.state, LUA_REGISTRYINDEX, anchor);
 }
 
-// A script stopped because it must (its game ended, the host closes) made no error.
-bool stopped_on_purpose() {
-    return script_game_ended();
-}
-
 // The body of a handler thread, which runs for the given game.
 void run_handler(const std::string& function, int holding, uint64_t game) {
     t_game = game;
@@ -113,7 +108,7 @@ void run_handler(const std::string& function, int holding, uint64_t game) {
             } else if (lua_pcall(thread, 0, 0, 0) != 0) {
                 const char* message = lua_tostring(thread, -1);
                 // A handler ended by its game's end or by script_close is no script error.
-                if (!stopped_on_purpose())
+                if (!script_game_ended())
                     std::fprintf(stderr, "ERROR: %s: %s: %s.\n", g.script_path.c_str(), function.c_str(),
                                  message ? message : "(null)");
                 lua_pop(thread, 1);
@@ -177,7 +172,7 @@ void script_call(const std::string& function) {
         }
         if (lua_pcall(L, 0, 0, 0) != 0) {
             // A call ended by its game's end or by script_close is no script error.
-            if (!stopped_on_purpose())
+            if (!script_game_ended())
                 std::fprintf(stderr, "ERROR: %s: LUA syntax error in function %s.\n", g.script_path.c_str(),
                              function.c_str());
             lua_pop(L, 1);
