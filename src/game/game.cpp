@@ -57,7 +57,20 @@ bool ctrl_held(unsigned mod) {
     return mod & (KMOD_LCTRL | KMOD_RCTRL);
 }
 
-void leave_state(int state) {
+// Preferences and the loading screen come back to the gameplay: it waits
+// behind them as it was, and its game goes on.
+bool returns_to_gameplay(int state) {
+    return state == STATE_SETTINGS || state == STATE_LOADING;
+}
+
+// The game in play ends (its handlers stop at their next engine call, without
+// the main thread waiting for them) before the gameplay is taken down.
+void end_gameplay() {
+    script_end_game();
+    gameplay_leave();
+}
+
+void leave_state(int state, int next) {
     MenuQuads& menu = menu_quads();
     switch (state) {
     case STATE_LOGO: quad_hide(menu.logo); break;
@@ -80,7 +93,10 @@ void leave_state(int state) {
         profiles_screen_hide();
         break;
     case STATE_GAMEPLAY:
-        gameplay_leave();
+        if (returns_to_gameplay(next))
+            gameplay_suspend();
+        else
+            end_gameplay();
         profiles_fs_save_current_profile();
         break;
     case STATE_LOADING: preloader_hide_later(); break;
@@ -134,10 +150,18 @@ void enter_state(int state, int previous) {
         settings_backdrop_show();
         break;
     case STATE_PROFILES:
+        script_end_game(); // a profile switch ends the game it left, whatever screen it came from
         settings_backdrop_show();
         profiles_screen_show();
         break;
-    case STATE_GAMEPLAY: gameplay_enter(); break;
+    case STATE_GAMEPLAY:
+        if (gameplay_suspended()) {
+            gameplay_resume();
+        } else {
+            script_begin_game();
+            gameplay_enter();
+        }
+        break;
     default: break;
     }
 }
@@ -150,6 +174,37 @@ bool skip_timed_state() {
     case STATE_CREDITS: game_set_state(STATE_MENU); return true;
     default: return false;
     }
+}
+
+// Where a mouse event happened, in virtual units: every event is mapped with
+// its own coordinates. False for a move on the bars beside the picture and a
+// press there in a resized window. The autopilot's and the monkey's events
+// carry no position: theirs is the pointer they hold. Without a window (tools,
+// tests) the virtual screen is the window.
+bool event_position(int mx, int my, bool press, float* x, float* y) {
+    if (autopilot_pointer(x, y) || monkey_pointer(x, y)) return true;
+    Display* d = display_get();
+    if (!d) {
+        *x = static_cast<float>(mx);
+        *y = static_cast<float>(VIRTUAL_HEIGHT - my);
+        return true;
+    }
+    const bool custom_cursor = scene_get()->custom_cursor != 0;
+    if (press) return display_map_press(*d, custom_cursor, mx, my, x, y);
+    return display_map_mouse(*d, custom_cursor, mx, my, x, y);
+}
+
+void on_mouse_event(const SDL_Event& event) {
+    Scene* scene = scene_get();
+    const bool press = event.type == SDL_MOUSEBUTTONDOWN;
+    const int mx = press ? event.button.x : event.motion.x, my = press ? event.button.y : event.motion.y;
+    float x = 0, y = 0;
+    if (!event_position(mx, my, press, &x, &y)) return;
+    scene->mouse_x = x;
+    scene->mouse_y = y;
+    if (press) on_mouse_down(x, y);
+    on_mouse_move(x, y);
+    if (press) scene->button_held = 1;
 }
 
 void on_focus_change(bool gained) {
@@ -176,15 +231,6 @@ void read_pointer() {
     on_mouse_move(x, y);
 }
 
-// A press on the bars beside the picture of a resized window is no click
-// (the autopilot's presses come with a pointer of its own).
-bool press_on_picture(const SDL_Event& event) {
-    float x = 0, y = 0;
-    Display* d = display_get();
-    return autopilot_pointer(&x, &y) || monkey_pointer(&x, &y) || !d ||
-           display_takes_click(*d, event.button.x, event.button.y);
-}
-
 bool window_has_mouse() {
     Display* d = display_get();
     return d && d->window && (SDL_GetWindowFlags(d->window) & SDL_WINDOW_MOUSE_FOCUS);
@@ -209,8 +255,11 @@ void game_set_state(int state) {
     }
     if (state == g.state) return;
     const int previous = g.state;
-    leave_state(previous);
+    leave_state(previous, state);
     g.state = state;
+    // Left behind Preferences or the loading screen for a third screen (the
+    // end of the game, a quit to the menu): the gameplay ends now.
+    if (gameplay_suspended() && state != STATE_GAMEPLAY && !returns_to_gameplay(state)) end_gameplay();
     enter_state(state, previous);
 }
 
@@ -266,6 +315,7 @@ void game_setup() {
     requests_init();
     script_functions_register();
     script_init();
+    script_end_game(); // no game is in play until the player's Play
     media_set_handler_runner(script_run_handler);
     variables_init("share/frostwick/common/variables");
     inventory_init("share/frostwick/common/inventory");
@@ -307,11 +357,18 @@ void game_shutdown() {
         std::lock_guard<std::mutex> hold(g.queued_lock);
         g.queued_states.clear();
     }
-    // Threads waiting for the main loop give up at once: the loop is over.
+    // The game ends: its handlers stop at their next engine call, and their
+    // waits wake. Threads waiting for the main loop give up at once: the loop is over.
+    media_set_handler_runner(nullptr);
+    script_end_game();
     requests_free();
     textures_stop_uploads();
     screenshots_free();
     author_tools_free();
+    // Handlers ask for the diary, items and variables: they end (and the saves
+    // they started finish) before the profile is saved and anything is taken apart.
+    script_close();
+    profiles_wait_saves();
     profiles_fs_save_current_profile();
     settings_save();
     profiles_fs_save_current_name();
@@ -320,9 +377,6 @@ void game_shutdown() {
     ho_release();
     settings_release();
     gameplay_release();
-    // Handlers still running ask for items and variables: they end first.
-    media_set_handler_runner(nullptr);
-    script_close();
     inventory_cleanup();
     variables_cleanup();
     tags_cleanup();
@@ -356,7 +410,7 @@ void game_advance_timers(float dt) {
     }
 }
 
-void game_dispatch_event(const SDL_Event& event, bool* pressed_this_frame) {
+void game_dispatch_event(const SDL_Event& event) {
     Scene* scene = scene_get();
     switch (event.type) {
     case SDL_WINDOWEVENT:
@@ -367,16 +421,11 @@ void game_dispatch_event(const SDL_Event& event, bool* pressed_this_frame) {
     case SDL_KEYDOWN:
         if (!event.key.repeat) on_key_down(event.key.keysym.sym, event.key.keysym.mod);
         break;
-    case SDL_MOUSEMOTION: on_mouse_move(scene->mouse_x, scene->mouse_y); break;
+    case SDL_MOUSEMOTION: on_mouse_event(event); break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
-        if (!press_on_picture(event)) break;
-        // Only the first press of a frame counts; later ones in the same frame are dropped.
-        if (*pressed_this_frame) break;
-        *pressed_this_frame = true;
-        on_mouse_down(scene->mouse_x, scene->mouse_y);
-        on_mouse_move(scene->mouse_x, scene->mouse_y);
-        scene->button_held = 1;
+        // Every press counts, in order, where it was made.
+        if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT)
+            on_mouse_event(event);
         break;
     case SDL_MOUSEBUTTONUP: scene->button_held = 0; break;
     case SDL_QUIT: g.quit_requested = 1; break;
@@ -399,7 +448,10 @@ void on_key_down(int sym, unsigned mod) {
     case STATE_SETTINGS: settings_sync(); break;
     case STATE_PROFILES: profiles_screen_treat_key(sym); break;
     case STATE_GAMEPLAY:
-        if (sym == SDLK_ESCAPE) gui_open_menu();
+        if (sym == SDLK_ESCAPE)
+            gui_open_menu();
+        else if (!alt_held(mod))
+            gameplay_treat_key(sym);
         break;
     default: break;
     }
@@ -440,10 +492,9 @@ void game_frame() {
 
     autopilot_update(SDL_GetTicks() - g.loop_start_ms);
     monkey_update(SDL_GetTicks() - g.loop_start_ms);
-    bool pressed_this_frame = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        game_dispatch_event(event, &pressed_this_frame);
+        game_dispatch_event(event);
 
     media_update_video_texture();
     scene_draw(scene);

@@ -61,8 +61,9 @@ void game_shutdown();
 void game_frame();
 // Advances the timed states by the frame time.
 void game_advance_timers(float dt);
-// Dispatches one window event; a second mouse press in one frame is dropped.
-void game_dispatch_event(const SDL_Event& event, bool* pressed_this_frame);
+// Dispatches one window event. Mouse events are judged where they happened
+// (their own coordinates through the letterbox), every press in order.
+void game_dispatch_event(const SDL_Event& event);
 
 // Input handlers in virtual units; key symbols and modifier masks of SDL.
 void on_mouse_down(float x, float y);

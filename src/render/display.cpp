@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -122,7 +123,10 @@ Viewport display_fit_picture(int width, int height) {
     return {0, (height - view_height) / 2, width, view_height};
 }
 
-bool display_map_mouse(const Display& d, bool custom_cursor, int mx, int my, float* x, float* y) {
+namespace {
+// Maps a pixel into virtual units as if the picture went on past its edges;
+// false when the pixel lies outside the picture.
+bool map_pixel(const Display& d, bool custom_cursor, int mx, int my, float* x, float* y) {
     const float w = d.width, h = d.height;
     if (custom_cursor && d.fullscreen) {
         *x = mx * (1024.0f / w);
@@ -139,9 +143,17 @@ bool display_map_mouse(const Display& d, bool custom_cursor, int mx, int my, flo
         left = static_cast<float>(picture.x);
         top = h - static_cast<float>(picture.y) - vh; // the viewport counts rows from the bottom
     }
-    if (mx < left || mx > left + vw || my < top || my > top + vh) return false;
     *x = (mx - left) * (1024.0f / vw);
     *y = (vh - (my - top)) * (768.0f / vh);
+    return !(mx < left || mx > left + vw || my < top || my > top + vh);
+}
+} // namespace
+
+bool display_map_mouse(const Display& d, bool custom_cursor, int mx, int my, float* x, float* y) {
+    float px = 0, py = 0;
+    if (!map_pixel(d, custom_cursor, mx, my, &px, &py)) return false;
+    *x = px;
+    *y = py;
     return true;
 }
 
@@ -149,6 +161,16 @@ bool display_takes_click(const Display& d, int mx, int my) {
     if (d.fullscreen) return true;
     float x = 0, y = 0;
     return display_map_mouse(d, false, mx, my, &x, &y);
+}
+
+bool display_map_press(const Display& d, bool custom_cursor, int mx, int my, float* x, float* y) {
+    if (!display_takes_click(d, mx, my)) return false;
+    float px = 0, py = 0;
+    map_pixel(d, custom_cursor, mx, my, &px, &py);
+    // Full screen reports presses on its bars too: at the picture's nearest edge.
+    *x = std::clamp(px, 0.0f, static_cast<float>(VIRTUAL_WIDTH));
+    *y = std::clamp(py, 0.0f, static_cast<float>(VIRTUAL_HEIGHT));
+    return true;
 }
 
 Display* display_init(int fullscreen) {

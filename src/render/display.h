@@ -10,6 +10,10 @@
 
 struct SDL_Window;
 
+// The virtual screen every picture is placed on, y upwards.
+inline constexpr int VIRTUAL_WIDTH = 1024;
+inline constexpr int VIRTUAL_HEIGHT = 768;
+
 struct Viewport {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -47,6 +51,10 @@ bool display_map_mouse(const Display& display, bool custom_cursor, int mx, int m
 // False when a press at the pixel lies on the bars of a resized window: such a
 // click is not reported. Full screen keeps reporting every press.
 bool display_takes_click(const Display& display, int mx, int my);
+// Maps a mouse press at its own pixel into virtual units; false when it is no
+// click (the bars of a resized window). A full-screen press on the bars
+// beside the picture lands on the picture's nearest edge.
+bool display_map_press(const Display& display, bool custom_cursor, int mx, int my, float* x, float* y);
 
 // Opens SDL's video and the window; returns the Display (the same one on later
 // calls), or none when SDL cannot start.

@@ -10,6 +10,7 @@
 #include "world/script.h"
 #include "world/script_api.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -18,6 +19,12 @@
 namespace {
 constexpr float NO_DEPTH = -100500.0f; // below every depth a file can give
 constexpr int ALPHA_THRESHOLD = 16;    // pixels less opaque than this let clicks through
+// An open close-up lies over every object of its location, and under the
+// gameplay's own layers (the close-up window's frame and the full-screen
+// backdrops start at 8.0).
+constexpr float CLOSE_UP_DEPTH = 1.0f;
+constexpr float CLOSE_UP_ABOVE = 0.01f;
+constexpr float CLOSE_UP_HIGHEST = 7.99f;
 
 // A scene offset as a pixel index: truncated toward zero, then kept in 16 bits.
 unsigned pixel_index(float offset) {
@@ -64,13 +71,29 @@ int kind_cursor(const LocationObject& o) {
     }
 }
 
-// What a click on a STATIC object does when it has no handler; 1 when it did something.
-int click_static_locked(Location* location, LocationObject& o) {
-    if (o.close_up) {
-        location->shown_close_up = o.close_up;
-        quad_show(o.close_up);
-        return 1;
-    }
+// The depth that puts an open close-up over the location's own objects and
+// particles, whatever depths the file gave them.
+float close_up_depth_locked(const Location* location) {
+    float depth = CLOSE_UP_DEPTH;
+    for (const auto& object : location->objects)
+        depth = std::max(depth, object->depth + CLOSE_UP_ABOVE);
+    return std::min(depth, CLOSE_UP_HIGHEST);
+}
+
+void open_close_up_locked(Location* location, Quad* close_up) {
+    location->shown_close_up = close_up;
+    quad_set_depth(close_up, close_up_depth_locked(location));
+    quad_show(close_up);
+}
+
+void close_close_up_locked(Location* location) {
+    quad_hide(location->shown_close_up);
+    quad_set_depth(location->shown_close_up, CLOSE_UP_DEPTH);
+    location->shown_close_up = nullptr;
+}
+
+// What a click on a STATIC object without a handler or close-up does; 1 when it did something.
+int click_static_locked(LocationObject& o) {
     if (LocationObject* sequence = o.frame_sequence) {
         if (sequence->quad) quad_show(sequence->quad);
         location_start_sequence(sequence);
@@ -113,23 +136,43 @@ int location_treat_over(Location* location, float x, float y) {
     return 0;
 }
 
+bool location_close_up_shown(Location* location) {
+    if (!location) return false;
+    std::lock_guard<std::mutex> hold(location->lock);
+    return location->shown_close_up != nullptr;
+}
+
 int location_treat_click(Location* location, float x, float y) {
     std::string handler;     // ON_CLICK function to start once the lock is released
     std::string destination; // portal destination, copied for the location change
     {
-        std::lock_guard<std::mutex> hold(location->lock);
-        // A click anywhere closes the open close-up and then acts as usual.
+        std::unique_lock<std::mutex> hold(location->lock);
+        // A click anywhere closes the open close-up, and that is all it does:
+        // what lies under the picture is not the player's target.
         if (location->shown_close_up) {
-            quad_hide(location->shown_close_up);
-            location->shown_close_up = nullptr;
+            close_close_up_locked(location);
+            hold.unlock();
+            scene_sort(location->scene);
+            return 1;
         }
         LocationObject* o = location_pick_locked(location, x, y);
         if (!o) return 0;
         switch (o->kind) {
         case OBJECT_STATIC:
-            if (o->on_click.empty()) return click_static_locked(location, *o);
-            handler = o->on_click;
-            break;
+            if (!o->on_click.empty()) {
+                handler = o->on_click;
+                break;
+            }
+            if (o->close_up) {
+                open_close_up_locked(location, o->close_up);
+                hold.unlock();
+                // Nothing of the location draws over it: its sparkles end, and it is sorted above its
+                // objects.
+                script_api_stop_sparkles();
+                scene_sort(location->scene);
+                return 1;
+            }
+            return click_static_locked(*o);
         case OBJECT_PORTAL: destination = o->destination; break;
         case OBJECT_ITEM:
             quad_anim_fly_to_panel(o->quad, 0);

@@ -18,5 +18,9 @@ LocationObject* location_pick_locked(Location* location, float x, float y);
 LocationObject* location_pick(Location* location, float x, float y);
 // Sets the scene's cursor for the point; non-zero while a close-up is open.
 int location_treat_over(Location* location, float x, float y);
-// Acts on a click; 1 when the click did something.
+// Acts on a click; 1 when the click did something. A click while an INSPECT
+// close-up is open only closes it. An opened close-up lies over every object
+// of its location (its particles included), and the running sparkles end.
 int location_treat_click(Location* location, float x, float y);
+// An INSPECT close-up of the location is open (none for no location).
+bool location_close_up_shown(Location* location);

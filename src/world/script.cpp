@@ -10,6 +10,7 @@
 #include "render/textures.h"
 #include "world/inventory.h"
 #include "world/script_api.h"
+#include "world/script_call.h"
 
 #include <lua.hpp>
 
@@ -25,6 +26,10 @@
 
 namespace {
 constexpr double LONGEST_TIMED_WAIT_SECONDS = 365.0 * 24 * 3600; // a wait beyond lasts until close
+// How often a running script looks whether it must stop: a loop without
+// engine calls ends within this many Lua instructions of its game's end.
+constexpr int STOP_CHECK_INSTRUCTIONS = 1000;
+constexpr int MAX_WAKERS = 16;
 
 struct ScriptHost {
     FastMutex interpreter_lock;       // the interpreter lock: held by whoever runs script code
@@ -34,10 +39,38 @@ struct ScriptHost {
     std::atomic<bool> closing{false}; // script_close has begun: waits end, engine calls stop scripts
     ThreadList handlers;              // handler threads, joined by script_close
     std::mutex sleep_lock;            // pairs with wake for wait
-    std::condition_variable wake;     // ends every wait when closing
-    std::mutex errors_lock;           // guards compile_errors
+    std::condition_variable wake;     // ends every wait when closing or when a game ends
+    // The game in play, or the last one when none is. Ending a game moves the
+    // number on, so the handlers of every earlier game find theirs ended.
+    std::atomic<uint64_t> game{1};
+    std::atomic<bool> in_play{true};
+    std::atomic<void (*)()> wakers[MAX_WAKERS] = {};   // module waits to wake at a game's end
+    std::mutex errors_lock;                            // guards compile_errors
     std::map<std::string, std::string> compile_errors; // script path → why its last load did not compile
 } g;
+
+// The game the scripts on this thread run for; 0 for a thread of no game
+// (the main thread, tools, tests). Set by a handler thread when it starts.
+thread_local uint64_t t_game = 0;
+
+void call_wakers() {
+    for (auto& waker : g.wakers)
+        if (void (*wake)() = waker.load()) wake();
+}
+
+// The count hook of every script thread: a script of an ended game (or any
+// script while the host closes) stops even when it never calls the engine.
+void stop_hook(lua_State* L, lua_Debug*) {
+    if (!script_game_ended()) return;
+    // From now on at every instruction: a script that catches the error with
+    // pcall and loops on meets it again outside the pcall.
+    lua_sethook(L, stop_hook, LUA_MASKCOUNT, 1);
+    script_stop(L);
+}
+
+void watch(lua_State* thread) {
+    lua_sethook(thread, stop_hook, LUA_MASKCOUNT, STOP_CHECK_INSTRUCTIONS);
+}
 
 const char* SPARKLE_PICTURES[] = {"share/frostwick/common/sparkle.png", "share/frostwick/common/star.png"};
 
@@ -54,17 +87,20 @@ template <typename Fn> void with_own_stack(Fn&& fn) {
     }
     lua_State* thread = lua_newthread(g.state);
     const int anchor = luaL_ref(g.state, LUA_REGISTRYINDEX);
+    watch(thread);
     fn(thread);
     luaL_unref(g.state, LUA_REGISTRYINDEX, anchor);
 }
 
-// The body of a handler thread.
-void run_handler(const std::string& function, int holding) {
+// The body of a handler thread, which runs for the given game.
+void run_handler(const std::string& function, int holding, uint64_t game) {
+    t_game = game;
     {
         std::unique_lock<FastMutex> hold(g.interpreter_lock);
-        if (g.state) {
+        if (g.state && !script_game_ended()) {
             lua_State* thread = lua_newthread(g.state);
             const int anchor = luaL_ref(g.state, LUA_REGISTRYINDEX); // keeps the coroutine alive
+            watch(thread);
             lua_getglobal(thread, function.c_str());
             drag_clear_started();
             if (!lua_isfunction(thread, -1)) {
@@ -74,8 +110,8 @@ void run_handler(const std::string& function, int holding) {
                 lua_pop(thread, 1);
             } else if (lua_pcall(thread, 0, 0, 0) != 0) {
                 const char* message = lua_tostring(thread, -1);
-                // A handler ended by script_close is no script error.
-                if (!g.closing)
+                // A handler ended by its game's end or by script_close is no script error.
+                if (!script_game_ended())
                     std::fprintf(stderr, "ERROR: %s: %s: %s.\n", g.script_path.c_str(), function.c_str(),
                                  message ? message : "(null)");
                 lua_pop(thread, 1);
@@ -83,7 +119,8 @@ void run_handler(const std::string& function, int holding) {
             luaL_unref(g.state, LUA_REGISTRYINDEX, anchor);
         }
     }
-    if (holding == 1) {
+    // What the player holds now belongs to a later game, if this one ended.
+    if (holding == 1 && !script_game_ended()) {
         inventory_hold("");
         if (Scene* scene = scene_get()) scene->cursor_override = nullptr;
         if (!drag_was_started()) drag_end();
@@ -94,6 +131,7 @@ void run_handler(const std::string& function, int holding) {
 void script_init() {
     std::lock_guard<FastMutex> hold(g.interpreter_lock);
     g.closing = false;
+    g.in_play = true; // tools and tests run handlers without a game of their own
     g.handlers.open();
     g.state = luaL_newstate();
     luaL_openlibs(g.state);
@@ -148,8 +186,8 @@ void script_call(const std::string& function) {
             return;
         }
         if (lua_pcall(L, 0, 0, 0) != 0) {
-            // A call ended by script_close is no script error.
-            if (!g.closing)
+            // A call ended by its game's end or by script_close is no script error.
+            if (!script_game_ended())
                 std::fprintf(stderr, "ERROR: %s: LUA syntax error in function %s.\n", g.script_path.c_str(),
                              function.c_str());
             lua_pop(L, 1);
@@ -161,7 +199,16 @@ void script_run_handler(const std::string& function, int holding) {
     // script_close closes the list before joining it, so a handler either
     // starts before that (and is joined) or not at all.
     if (!g.open || g.closing) return;
-    g.handlers.start([function, holding] { run_handler(function, holding); });
+    // A handler started by a handler belongs to its game; any other to the
+    // game in play. None starts for an ended game or while none is in play.
+    uint64_t game = t_game;
+    if (game == 0) {
+        game = g.game;
+        if (!g.in_play) return;
+    } else if (script_game_ended()) {
+        return;
+    }
+    g.handlers.start([function, holding, game] { run_handler(function, holding, game); });
 }
 
 void script_close() {
@@ -172,6 +219,7 @@ void script_close() {
         g.closing = true;
     }
     g.wake.notify_all();
+    call_wakers();
     g.handlers.close();
     script_api_free();
     std::lock_guard<FastMutex> hold(g.interpreter_lock);
@@ -222,13 +270,46 @@ int script_handlers_running() {
     return g.handlers.running();
 }
 
+void script_begin_game() {
+    std::lock_guard<std::mutex> hold(g.sleep_lock);
+    g.in_play = true;
+}
+
+void script_end_game() {
+    {
+        std::lock_guard<std::mutex> hold(g.sleep_lock);
+        if (!g.in_play) return;
+        g.in_play = false;
+        g.game.fetch_add(1);
+    }
+    g.wake.notify_all();
+    call_wakers();
+}
+
+bool script_game_in_play() {
+    return g.in_play;
+}
+
+bool script_game_ended() {
+    if (g.closing) return true;
+    return t_game != 0 && t_game != g.game.load();
+}
+
+void script_add_game_end_waker(void (*waker)()) {
+    for (auto& slot : g.wakers) {
+        void (*expected)() = nullptr;
+        if (slot.load() == waker || slot.compare_exchange_strong(expected, waker) || expected == waker)
+            return;
+    }
+}
+
 void script_leave_interpreter() {
     g.interpreter_lock.unlock();
 }
 
 bool script_enter_interpreter() {
     g.interpreter_lock.lock();
-    return g.closing;
+    return script_game_ended();
 }
 
 void script_sleep(double seconds) {
@@ -238,10 +319,10 @@ void script_sleep(double seconds) {
     if (!(seconds > 0)) return;
     std::unique_lock<std::mutex> hold(g.sleep_lock);
     if (seconds > LONGEST_TIMED_WAIT_SECONDS) {
-        g.wake.wait(hold, [] { return g.closing.load(); });
+        g.wake.wait(hold, [] { return script_game_ended(); });
         return;
     }
     const auto micros = std::chrono::microseconds(static_cast<long long>(seconds * 1000000.0));
     if (micros.count() <= 0) return;
-    g.wake.wait_for(hold, micros, [] { return g.closing.load(); });
+    g.wake.wait_for(hold, micros, [] { return script_game_ended(); });
 }

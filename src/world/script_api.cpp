@@ -10,6 +10,7 @@
 #include "render/scene.h"
 #include "render/textures.h"
 #include "world/location.h"
+#include "world/location_runtime.h"
 #include "world/script.h"
 #include "world/script_call.h"
 
@@ -132,6 +133,8 @@ void sparkle_worker(float x, float y) {
 }
 
 void start_sparkle(float x, float y) {
+    // Sparkles would draw over an open close-up.
+    if (location_close_up_shown(location_main()) || location_close_up_shown(location_overlay())) return;
     g.sparkles.start([x, y] { sparkle_worker(x, y); });
 }
 

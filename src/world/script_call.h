@@ -3,8 +3,10 @@
 // checking while the interpreter lock is held (a missing number reads 0, a
 // missing boolean false, a missing string is absent); the engine work then
 // runs without the lock, so other scripts and the main loop go on meanwhile;
-// the lock is taken back to push at most one result. When the host is
-// closing, the calling script is ended with an error instead.
+// the lock is taken back to push at most one result. A script whose game has
+// ended (or any while the host closes) is ended with an error instead, before
+// the work when that was so already, after it when it came meanwhile (the
+// work of a wait, for instance, wakes at once then).
 //
 // Threads: script threads (and the main thread inside location_init).
 #pragma once
@@ -56,17 +58,23 @@ inline void script_push_result(lua_State* L, double value) {
     lua_pushnumber(L, value);
 }
 
+// The error that ends a script that must stop.
+inline int script_stop(lua_State* L) {
+    return luaL_error(L, "the script's game has ended");
+}
+
 // Runs work without the interpreter lock and pushes its result, if any.
 template <typename Work> int engine_call(lua_State* L, Work&& work) {
     using Result = decltype(work());
+    if (script_game_ended()) return script_stop(L); // no effect for an ended game
     script_leave_interpreter();
     if constexpr (std::is_void_v<Result>) {
         work();
-        if (script_enter_interpreter()) return luaL_error(L, "the script host is closing");
+        if (script_enter_interpreter()) return script_stop(L);
         return 0;
     } else {
         const Result result = work();
-        if (script_enter_interpreter()) return luaL_error(L, "the script host is closing");
+        if (script_enter_interpreter()) return script_stop(L);
         script_push_result(L, result);
         return 1;
     }

@@ -1,4 +1,4 @@
-// The game-state machine: timed states, skipping, one click per frame, the
+// The game-state machine: timed states, skipping, every press of a frame, the
 // same state twice, quitting and the start location.
 #include "game/front/menu.h"
 #include "game/game.h"
@@ -8,6 +8,8 @@
 #include "render/scene.h"
 #include "render/textures.h"
 #include "world/script.h"
+
+#include "support/watchdog.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -29,9 +31,8 @@ protected:
         return e;
     }
     void dispatch_one_frame(std::initializer_list<SDL_Event> events) {
-        bool pressed = false;
         for (const SDL_Event& e : events)
-            game_dispatch_event(e, &pressed);
+            game_dispatch_event(e);
     }
 };
 } // namespace
@@ -60,12 +61,11 @@ TEST_F(GameStates, TimedStatesMoveOnWhenTheirTimeIsOver) {
     EXPECT_EQ(game_get_state(), STATE_MENU);
 }
 
-TEST_F(GameStates, TwoPressesInOneFrameAreOneClick) {
+// Every press counts, however many come in one frame.
+TEST_F(GameStates, TwoPressesInOneFrameAreTwoClicks) {
     dispatch_one_frame({mouse_press(), mouse_press(SDL_BUTTON_RIGHT)});
-    EXPECT_EQ(game_get_state(), STATE_INTRO);
-    EXPECT_EQ(scene_get()->button_held, 1);
-    dispatch_one_frame({mouse_press()});
     EXPECT_EQ(game_get_state(), STATE_MENU);
+    EXPECT_EQ(scene_get()->button_held, 1);
 }
 
 TEST_F(GameStates, TheMiddleButtonIsNoClick) {
@@ -116,19 +116,49 @@ TEST_F(GameStates, AltF4AndTheWindowsCloseButtonQuit) {
     EXPECT_TRUE(game_quit_requested());
 }
 
-// A handler still asking for items and variables when the game shuts down is
-// ended before the inventory and the variables are taken apart (the
-// ThreadSanitizer build sees any overlap).
+// Handlers still asking for the diary, items and variables when the game
+// shuts down, one waiting and one looping in Lua without engine calls, are
+// ended before the diary, the inventory and the variables are taken apart
+// (the AddressSanitizer and ThreadSanitizer builds see any overlap), and
+// shutdown does not hang on them.
 TEST_F(GameStates, ShutdownEndsRunningHandlersBeforeTheirDataGoes) {
-    ASSERT_TRUE(script_run_string("function busy() while true do how_many('matches') "
-                                  "profile_get_integer('map_pieces') end end"));
-    script_run_handler("busy", 0);
-    while (script_handlers_running() == 0)
+    game_set_state(STATE_MENU);
+    game_set_state(STATE_GAMEPLAY); // Play: a game in play, whose handlers run
+    ASSERT_TRUE(script_run_string("function busy() while true do diary_show(1) how_many('matches') "
+                                  "profile_get_integer('map_pieces') diary_hide(1) end end\n"
+                                  "function sleepy() wait(60) end\n"
+                                  "function spin() while true do end end"));
+    for (const char* handler : {"busy", "busy", "sleepy", "spin"})
+        script_run_handler(handler, 0);
+    while (script_handlers_running() < 4)
         SDL_Delay(1);
     SDL_Delay(20);
-    game_shutdown();
+    {
+        Watchdog dog(std::chrono::seconds(20), "shutdown with handlers running");
+        game_shutdown();
+    }
     EXPECT_EQ(script_handlers_running(), 0);
     game_setup();
+}
+
+// No handler starts outside a game in play (before the first Play, or after
+// Save and Exit), so nothing of the menu's time is a game's.
+TEST_F(GameStates, HandlersStartOnlyWhileAGameIsInPlay) {
+    ASSERT_TRUE(script_run_string("function mark() marked = (marked or 0) + 1 end"));
+    auto marked = [] { return script_run_string("assert((marked or 0) == 0)"); };
+    script_run_handler("mark", 0);
+    EXPECT_EQ(script_handlers_running(), 0);
+    game_set_state(STATE_MENU);
+    game_set_state(STATE_GAMEPLAY);
+    EXPECT_TRUE(script_game_in_play());
+    game_set_state(STATE_SETTINGS); // Preferences keep the game
+    EXPECT_TRUE(script_game_in_play());
+    game_set_state(STATE_GAMEPLAY);
+    game_set_state(STATE_MENU); // Save and Exit ends it
+    EXPECT_FALSE(script_game_in_play());
+    script_run_handler("mark", 0);
+    EXPECT_EQ(script_handlers_running(), 0);
+    EXPECT_TRUE(marked());
 }
 
 TEST(GameArguments, OnlyASingleArgumentNamesTheStartLocation) {

@@ -115,25 +115,35 @@ TEST_F(LocationRuntime, CursorPerKindAndTheCursorOverride) {
     EXPECT_EQ(cursor_over(90, 10), CURSOR_DIALOG);
 }
 
-TEST_F(LocationRuntime, CloseUpOpensAndTheNextClickClosesItAndActs) {
+// The click that closes a close-up is spent on it: what lies under the
+// picture is not what the player aimed at. While open, the picture lies over
+// every object and particle of its location, whatever their depths.
+TEST_F(LocationRuntime, CloseUpOpensOverTheLocationAndTheNextClickOnlyClosesIt) {
     load("STATIC look BEGIN POSITION 100 100 SIZE 10 10 INSPECT p.png END\n"
-         "ITEM key BEGIN POSITION 300 100 SIZE 10 10 DESCRIPTION p.png END\n");
+         "ITEM key BEGIN POSITION 300 100 SIZE 10 10 DESCRIPTION p.png END\n"
+         "PARTICLES dust BEGIN Z 3.5 POSITION 400 300 SIZE 100 100 END\n");
     Quad* close_up = find("look")->close_up;
+    EXPECT_FLOAT_EQ(close_up->depth, 1.0f);
     EXPECT_EQ(location_treat_click(location.get(), 100, 100), 1);
     EXPECT_EQ(location->shown_close_up, close_up);
+    EXPECT_TRUE(location_close_up_shown(location.get()));
     EXPECT_FALSE(quad_is_hidden(close_up));
+    EXPECT_GT(close_up->depth, 3.5f);
     // While it is open, hovering shows the regular cursor and reports it.
     EXPECT_NE(location_treat_over(location.get(), 300, 100), 0);
     EXPECT_EQ(scene->cursor_kind, CURSOR_REGULAR);
-    // The next click closes it and still takes the item under the pointer.
+    // The next click closes it and nothing else: the item under the pointer stays.
     EXPECT_EQ(location_treat_click(location.get(), 300, 100), 1);
     EXPECT_TRUE(quad_is_hidden(close_up));
     EXPECT_EQ(location->shown_close_up, nullptr);
+    EXPECT_FLOAT_EQ(close_up->depth, 1.0f);
+    EXPECT_NE(find("key")->quad->anim, QUAD_ANIM_FLY_TO_PANEL);
+    // Closed, the next click acts again.
+    EXPECT_EQ(location_treat_click(location.get(), 300, 100), 1);
     EXPECT_EQ(find("key")->quad->anim, QUAD_ANIM_FLY_TO_PANEL);
-    EXPECT_TRUE(quad_is_hidden(find("key")->description));
     // A click on nothing closes it too.
     location_treat_click(location.get(), 100, 100);
-    EXPECT_EQ(location_treat_click(location.get(), 600, 600), 0);
+    EXPECT_EQ(location_treat_click(location.get(), 600, 600), 1);
     EXPECT_TRUE(quad_is_hidden(close_up));
 }
 

@@ -250,8 +250,11 @@ TEST_F(Script, SynchronousCallsOnOtherThreadsRunOnStacksOfTheirOwn) {
 }
 
 TEST_F(Script, CloseEndsWaitingHandlers) {
-    load("rooms/a", "", "function forever() while true do wait(10) end end\n");
+    load("rooms/a", "",
+         "function forever() while true do wait(10) end end\n"
+         "function spin() while true do end end\n");
     script_run_handler("forever", 0);
+    script_run_handler("spin", 0); // never calls the engine: the interpreter ends it
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto start = Clock::now();
     script_close();
@@ -272,6 +275,51 @@ TEST_F(Script, WaitOfNoNumberIsNoWaitAndAnEndlessOneLastsUntilClose) {
     script_close();
     EXPECT_EQ(script_handlers_running(), 0);
     script_init(); // for TearDown
+}
+
+// A game's end stops its handlers without waiting for them: one asleep in
+// wait wakes and its next call does nothing, one looping in Lua without
+// engine calls is ended by the interpreter, neither reports an error, and
+// the main thread has the interpreter again at once. Until the next game no
+// handler starts.
+TEST_F(Script, EndingTheGameStopsItsHandlersWithoutWaitingForThem) {
+    load("rooms/a", "STATIC a BEGIN POSITION 10 10 SIZE 10 10 END\n",
+         "function sleeper() wait(30) set_alpha('a', 0.5) woke = true end\n"
+         "function spinner() while true do end end\n"
+         "function stubborn() while true do pcall(function() while true do end end) pcall(wait, 1) end end\n"
+         "function later() later_ran = true end\n");
+    testing::internal::CaptureStderr();
+    script_run_handler("sleeper", 0);
+    script_run_handler("spinner", 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(script_handlers_running(), 2);
+    const auto start = Clock::now();
+    script_end_game(); // returns at once: the main thread never waits for a handler
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_FALSE(script_game_in_play());
+    EXPECT_TRUE(lua("assert(woke == nil)")); // the interpreter is free again
+    wait_for_handlers();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(lua("assert(woke == nil)"));
+    EXPECT_FLOAT_EQ(in_main("a")->quad->alpha, 1.0f);
+
+    script_run_handler("later", 0); // no game in play: nothing starts
+    EXPECT_EQ(script_handlers_running(), 0);
+    wait_for_handlers();
+    EXPECT_TRUE(lua("assert(later_ran == nil)"));
+    // The main thread's own calls belong to no game and still act.
+    EXPECT_TRUE(lua("set_alpha('a', 0.7)"));
+    EXPECT_FLOAT_EQ(in_main("a")->quad->alpha, 0.7f);
+    script_begin_game();
+    script_run_handler("later", 0);
+    wait_for_handlers();
+    EXPECT_TRUE(lua("assert(later_ran == true)"));
+
+    // A loop that catches the errors ending it, and loops on, is ended too.
+    script_run_handler("stubborn", 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    script_end_game();
+    wait_for_handlers();
 }
 
 TEST_F(Script, ShowAndHideActOnBothLocations) {
@@ -374,6 +422,25 @@ TEST_F(Script, LocationChangeRemovesSparklesAtOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(scene_nodes(), 0u);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(300)); // not the 1.8 s a sparkle lives
+}
+
+// A sparkle would draw over an open close-up: opening one ends those that
+// run, and none starts while it is open.
+TEST_F(Script, NoSparkleDrawsOverAnOpenCloseUp) {
+    load("rooms/a", "STATIC look BEGIN POSITION 100 100 SIZE 10 10 INSPECT p.png END\n", "");
+    const size_t before = scene_nodes();
+    EXPECT_TRUE(lua("spark_xy(10, 10)"));
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (scene_nodes() < before + 2 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(scene_nodes(), before + 2);
+    EXPECT_EQ(location_treat_click(main.get(), 100, 100), 1);
+    while (scene_nodes() > before && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(scene_nodes(), before);
+    EXPECT_TRUE(lua("spark_xy(10, 10)"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(scene_nodes(), before);
 }
 
 TEST_F(Script, ClickStartsTheHandlerWithTheHoldingFlag) {

@@ -40,7 +40,8 @@ struct Dialogs {
     DialogQuads quads; // built at start-up on the main thread; the Scene owns them
 
     // One dialog set-up at a time; held across the state change (lock order:
-    // this lock, then the gameplay's state lock). Script threads.
+    // this lock, then the gameplay's state lock), never while waiting for the
+    // main thread, which may itself be taking it. Script threads and the main thread.
     std::mutex dialog_lock;
     Relaxed<int> dialog_closing{1};              // the current line was clicked (or none is open)
     Relaxed<Texture*> dialog_texture{nullptr};   // the line; set by dialog_show
@@ -59,23 +60,36 @@ struct Dialogs {
     std::string confirm_callback; // run by "yes"
 
     std::mutex wake_lock;         // pairs with wake
-    std::condition_variable wake; // ends the pauses and the congratulations waits at shutdown
+    std::condition_variable wake; // ends the pauses and the congratulations waits (shutdown, a game's end)
     bool stopping = false;        // dialogs_free came; guarded by wake_lock
 } g;
+
+// A screen asked for by a handler whose game has ended (or after shutdown
+// began) never shows.
+bool must_stop_locked() {
+    return g.stopping || script_game_ended();
+}
 
 std::string gui(const char* file) {
     return std::string(GUI) + file;
 }
 
-// Sleeps for the time unless shutdown comes first; false when it came.
+// Sleeps for the time unless shutdown or the end of the caller's game comes
+// first; false when it came.
 template <typename Duration> bool pause_unless_stopping(Duration time) {
     std::unique_lock<std::mutex> hold(g.wake_lock);
-    return !g.wake.wait_for(hold, time, [] { return g.stopping; });
+    return !g.wake.wait_for(hold, time, must_stop_locked);
 }
 
 bool stopping() {
     std::lock_guard<std::mutex> hold(g.wake_lock);
-    return g.stopping;
+    return must_stop_locked();
+}
+
+// The script host's game ended: the waits of its handlers wake.
+void wake_waits() {
+    { std::lock_guard<std::mutex> hold(g.wake_lock); }
+    g.wake.notify_all();
 }
 
 void set_string(std::string& field, const std::string& value) {
@@ -176,6 +190,7 @@ void dialogs_build_confirm_and_instructions() {
         std::lock_guard<std::mutex> hold(g.wake_lock);
         g.stopping = false;
     }
+    script_add_game_end_waker(wake_waits);
     g.dialog_closing = 1;
     DialogQuads& q = g.quads;
     q.confirm_box = widget_picture(gui("profiles/areyoushure_main.png"), 512, 384, 514, 262, 8.3f);
@@ -256,6 +271,15 @@ void dialogs_leave_state(int state) {
 void dialog_show(const std::string& character, int side, const std::string& text,
                  const std::string& callback) {
     if (!pause_unless_stopping(OPENING_PAUSE)) return;
+    // The line and the portrait are made before the dialog lock is taken: they
+    // wait for the main thread, which may be waiting for that lock itself (a
+    // dialog opened by location_init or by a confirm's callback).
+    Texture* line = request_text(text, SCREEN_FONT, g.dialog_texture);
+    // An empty name has no picture: it must not end the game on "characters/.png".
+    Texture* portrait = nullptr;
+    if (!character.empty())
+        portrait = textures_get_ex(textures_cache(), PORTRAITS + character + ".png", true);
+    if (stopping()) return;
     std::lock_guard<std::mutex> hold(g.dialog_lock);
     const DialogQuads& q = g.quads;
     const float x = side == 0 ? DIALOG_LEFT_X : DIALOG_RIGHT_X;
@@ -264,11 +288,7 @@ void dialog_show(const std::string& character, int side, const std::string& text
     set_string(g.dialog_callback, callback);
     set_string(g.dialog_text, text);
     // A line the main loop could not make in time keeps the previous one.
-    g.dialog_texture = request_text(text, SCREEN_FONT, g.dialog_texture);
-    // An empty name has no picture: it must not end the game on "characters/.png".
-    Texture* portrait = nullptr;
-    if (!character.empty())
-        portrait = textures_get_ex(textures_cache(), PORTRAITS + character + ".png", true);
+    g.dialog_texture = line;
     quad_set_texture(q.portrait, portrait);
     gameplay_set_state(GP_DIALOG);
     fade_dialog(true);
@@ -303,7 +323,8 @@ void congratulations_request(const std::string& item, const std::string& next_lo
     const bool waited = pause_unless_stopping(CONGRATULATIONS_WAIT);
     g.congratulations_waiting.add(-1);
     if (!waited) return;
-    if (g.congratulations_cancels != cancels) return; // the player went elsewhere meanwhile
+    if (g.congratulations_cancels != cancels)
+        return; // the player went elsewhere meanwhile (or left the game)
     congratulations_show(item, next_location);
 }
 
@@ -350,8 +371,9 @@ int congratulations_waiting() {
 // Help and instructions
 
 void help_show(const std::string& text) {
-    g.help_texture = request_text(text, SCREEN_FONT, nullptr);
+    Texture* made = request_text(text, SCREEN_FONT, nullptr);
     if (!pause_unless_stopping(OPENING_PAUSE)) return;
+    g.help_texture = made;
     gameplay_set_state(GP_HELP);
 }
 
@@ -394,7 +416,9 @@ void instructions_show() {
 void confirm_show(const std::string& question, const std::string& callback) {
     if (stopping()) return;
     // A question the main loop could not make in time keeps the previous one.
-    g.question_texture = request_text(question, SCREEN_FONT, g.question_texture);
+    Texture* made = request_text(question, SCREEN_FONT, g.question_texture);
+    if (stopping()) return;
+    g.question_texture = made;
     set_string(g.confirm_callback, callback);
     gameplay_set_state(GP_CONFIRM);
 }
@@ -403,13 +427,15 @@ void confirm_click(float x, float y) {
     const DialogQuads& q = g.quads;
     const bool yes = quad_hit(q.confirm_yes_over, x, y) != 0;
     const bool no = quad_hit(q.confirm_no_over, x, y) != 0;
-    if (yes) {
-        // The callback runs before the box closes, so a confirm it opens is closed again.
-        const std::string callback = get_string(g.confirm_callback);
-        if (!callback.empty()) script_call(callback);
-        gameplay_set_state(GP_PLAY);
-    }
+    if (yes) confirm_yes();
     if (no) gameplay_set_state(GP_PLAY);
+}
+
+void confirm_yes() {
+    // The callback runs before the box closes, so a confirm it opens is closed again.
+    const std::string callback = get_string(g.confirm_callback);
+    if (!callback.empty()) script_call(callback);
+    gameplay_set_state(GP_PLAY);
 }
 
 void confirm_over(float x, float y) {

@@ -61,9 +61,9 @@ void dialogs_enter_state(int state);
 void dialogs_leave_state(int state);
 
 // Opens a character's dialog on the calling script thread: a 250 ms pause,
-// then, under the dialog lock, the side (0 left, else right), the line, the
-// portrait "share/frostwick/characters/<character>.png" (none for an empty
-// name), GP_DIALOG and the fade-in. The callback runs when the line is clicked.
+// the line's and the portrait's textures, then, under the dialog lock, the side (0 left, else right), the
+// line, the portrait "share/frostwick/characters/<character>.png" (none for an empty name), GP_DIALOG and the
+// fade-in. The callback runs when the line is clicked.
 void dialog_show(const std::string& character, int side, const std::string& text,
                  const std::string& callback);
 // A click in GP_DIALOG: closes the line (once per dialog) and runs the
@@ -111,6 +111,8 @@ void confirm_show(const std::string& question, const std::string& callback);
 // "yes" runs the callback at once on the main thread, then returns to play;
 // "no" returns to play; both tests are made for every click. Main thread.
 void confirm_click(float x, float y);
+// The "yes" answer (a click on it, or Return). Main thread.
+void confirm_yes();
 // The highlights follow the pointer. Main thread.
 void confirm_over(float x, float y);
 

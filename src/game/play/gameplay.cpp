@@ -35,8 +35,11 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,6 +78,7 @@ struct Gameplay {
     Relaxed<int> take_main{0}, take_overlay{0};              // a take effect is flying
     Relaxed<int> overlay_auto_close{0};                      // a finished group closes the overlay
     Relaxed<int> refresh_hover{0};                           // the main thread re-runs the hover
+    Relaxed<int> suspended{0}; // Preferences or the loading screen is over the gameplay; main thread
 
     // A location change runs from gameplay_go_to until gameplay_update takes
     // its name for the load; further calls meanwhile fade again but keep the
@@ -93,10 +97,13 @@ struct Gameplay {
     // (clearing them would free what the loader still fills in), and the
     // opener, seeing overlay_closes moved, clears them instead of opening.
     // Lock order: Scene::draw_lock, then overlay_lock.
+    // The main thread only tries open_lock: a close-up it cannot open at once
+    // (a script thread is loading one) waits in deferred_overlay for a later frame.
     std::mutex open_lock;
-    std::mutex overlay_lock;             // guards overlay_loading and the close's changes
+    std::mutex overlay_lock;             // guards overlay_loading, deferred_overlay and the close's changes
     bool overlay_loading = false;        // an opener is loading the overlay location
     Relaxed<unsigned> overlay_closes{0}; // closes so far; changed under overlay_lock
+    std::string deferred_overlay;        // a close-up the main thread opens at a later frame, or ""
 
     Quad* low_backdrop = nullptr;  // behind dialogs, confirm, congratulations and the overlay (4.0)
     Quad* high_backdrop = nullptr; // behind help, instructions and the diary (8.0)
@@ -113,6 +120,12 @@ struct Gameplay {
     int misclick_period_ms = MISCLICK_PERIOD_MS; // guarded by wake_lock; tests change it
     bool period_changed = false;                 // guarded by wake_lock
 } g;
+
+// An open under way on this thread (the close-up's location_init runs inside
+// it), and a close-up that location_init asked for: it opens when the first
+// one is done, since waiting for the open lock here would wait for itself.
+thread_local bool t_opening = false;
+thread_local std::string t_next_overlay;
 
 Scene* scene() {
     return scene_get();
@@ -293,7 +306,14 @@ void load_pending_location(const std::string& name) {
 // ---------------------------------------------------------------------------
 // Routing
 
+bool overlay_loading() {
+    std::lock_guard<std::mutex> hold(g.overlay_lock);
+    return g.overlay_loading;
+}
+
 int click_in_play(float x, float y) {
+    // The close-up's backdrop already dims the location while it loads: a click there does nothing.
+    if (!g.overlay_open && overlay_loading()) return 1;
     if (!g.overlay_open) return location_treat_click(g.main.get(), x, y);
     // Hit tests ignore visibility: the plain cross is the target whichever copy shows.
     if (quad_hit(g.cross, x, y) || !gameplay_in_overlay_window(x, y)) {
@@ -304,6 +324,10 @@ int click_in_play(float x, float y) {
 }
 
 void over_in_play(float x, float y) {
+    if (!g.overlay_open && overlay_loading()) {
+        scene_set_cursor(scene(), 0);
+        return;
+    }
     if (!g.overlay_open) {
         location_treat_over(g.main.get(), x, y);
         return;
@@ -335,6 +359,87 @@ void release_held() {
     scene()->cursor_override = nullptr;
     drag_end();
 }
+
+// A location change is refused before it begins when the destination has no
+// file: the player stays, and the profile keeps naming where the player is.
+bool location_file_exists(const std::string& name) {
+    std::error_code error;
+    return !name.empty() && std::filesystem::is_regular_file("share/frostwick/" + name, error);
+}
+
+void forget_deferred_overlay() {
+    std::lock_guard<std::mutex> hold(g.overlay_lock);
+    g.deferred_overlay.clear();
+}
+
+// Loads a close-up and shows its window; the caller holds open_lock.
+void open_overlay_now(const std::string& name) {
+    script_api_stop_sparkles();
+    unsigned closes_before = 0;
+    {
+        std::lock_guard<std::mutex> hold(g.overlay_lock);
+        closes_before = g.overlay_closes;
+        g.overlay_loading = true;
+        g.overlay_auto_close = 0;
+        quad_show(g.low_backdrop);
+    }
+    // The load keeps every object of the close-up off screen until it ends,
+    // so no lock is held while its pictures wait for the main thread's
+    // uploads, and its location_init runs with no engine lock held.
+    location_load(g.overlay.get(), name, true, true);
+    bool overtaken = false;
+    {
+        Scene* s = scene();
+        std::lock_guard<std::mutex> frame(s->draw_lock);
+        std::lock_guard<std::mutex> hold(g.overlay_lock);
+        g.overlay_loading = false;
+        overtaken = g.overlay_closes != closes_before;
+        if (overtaken) {
+            // Closed while it loaded (a location change, leaving the game):
+            // the close left these objects to us.
+            location_clear(g.overlay.get());
+        } else {
+            location_reveal(g.overlay.get());
+            quad_show(g.overlay_frame);
+            quad_show(g.cross);
+            scene_sort(s);
+            g.overlay_open = 1;
+        }
+    }
+    // The close-up's script, loaded after the close, redefined the main location's functions.
+    if (overtaken) reload_main_script();
+}
+
+// Opens close-ups on this thread, one after the other when a close-up's own
+// location_init asks for the next; the caller holds open_lock.
+void open_overlays_locked(const std::string& name) {
+    t_opening = true;
+    std::string next = name;
+    while (!next.empty()) {
+        open_overlay_now(next);
+        next = std::exchange(t_next_overlay, std::string());
+    }
+    t_opening = false;
+}
+
+// A close-up the main thread could not open at once, now that no script
+// thread is loading one. Main thread, once per frame.
+void open_deferred_overlay() {
+    std::string name;
+    {
+        std::lock_guard<std::mutex> hold(g.overlay_lock);
+        if (g.deferred_overlay.empty()) return;
+        name = g.deferred_overlay;
+    }
+    std::unique_lock<std::mutex> opening(g.open_lock, std::try_to_lock);
+    if (!opening.owns_lock()) return;
+    {
+        std::lock_guard<std::mutex> hold(g.overlay_lock);
+        if (g.deferred_overlay != name) return; // dropped meanwhile
+        g.deferred_overlay.clear();
+    }
+    open_overlays_locked(name);
+}
 } // namespace
 
 bool gameplay_in_overlay_window(float x, float y) {
@@ -355,6 +460,7 @@ void gameplay_init() {
     g.take_overlay = 0;
     g.overlay_auto_close = 0;
     g.refresh_hover = 0;
+    g.suspended = 0;
     {
         std::lock_guard<std::mutex> hold(g.change_lock);
         g.changing = false;
@@ -366,6 +472,7 @@ void gameplay_init() {
     {
         std::lock_guard<std::mutex> hold(g.overlay_lock);
         g.overlay_loading = false;
+        g.deferred_overlay.clear();
     }
 
     dialogs_build_confirm_and_instructions();
@@ -424,24 +531,47 @@ void gameplay_free_locations() {
 }
 
 void gameplay_enter() {
+    g.suspended = 0;
     gameplay_gui_show();
     gui_refresh_inventory();
     gameplay_set_mode(gameplay_get_mode());
 }
 
 void gameplay_leave() {
+    g.suspended = 0;
     cancel_change();
+    congratulations_cancel();
+    forget_deferred_overlay();
     diary_window_hide_items();
     gameplay_close_overlay();
     gui_hide_all();
+    // The screen that was open belongs to the game that ended: none shows over the menu.
+    gameplay_set_state(GP_PLAY);
+}
+
+void gameplay_suspend() {
+    g.suspended = 1;
+    gui_hide_all();
+}
+
+void gameplay_resume() {
+    g.suspended = 0;
+    gui_show_mode();
+    gui_refresh_inventory();
+    hints_screen_changed(); // notices held back while the gameplay was away show now
+    gameplay_refresh_hover_later();
+}
+
+bool gameplay_suspended() {
+    return g.suspended != 0;
 }
 
 int gameplay_update() {
     ho_rebuild_if_requested();
     // The misclick thread thawed the pointer: the cursor follows what lies under it.
-    if (g.refresh_hover.exchange(0) && game_get_state() == STATE_GAMEPLAY &&
-        gameplay_get_mode() == MODE_HIDDEN_OBJECTS)
+    if (g.refresh_hover.exchange(0) && game_get_state() == STATE_GAMEPLAY)
         gameplay_treat_over(scene()->mouse_x, scene()->mouse_y);
+    open_deferred_overlay();
     std::string name;
     std::shared_ptr<Predecode> predecode;
     if (!take_faded_change(&name, &predecode)) return 0;
@@ -503,12 +633,23 @@ void gameplay_treat_over(float x, float y) {
     }
 }
 
+void gameplay_treat_key(int sym) {
+    if (!g.main || gui_menu_open() || g.frozen) return;
+    if (sym != SDLK_RETURN && sym != SDLK_KP_ENTER) return;
+    // Return answers the line of a dialog and says yes to a confirm.
+    if (g.state == GP_DIALOG) dialog_click();
+    if (g.state == GP_CONFIRM) confirm_yes();
+}
+
 void gameplay_set_state(int state) {
     if (state < GP_PLAY || state > GP_DIARY) check_failed("gameplay_set_state", "gameplay", "state in 0..6");
-    std::lock_guard<std::mutex> hold(g.state_lock);
-    leave_state(g.state);
-    g.state = state;
-    enter_state(state);
+    {
+        std::lock_guard<std::mutex> hold(g.state_lock);
+        leave_state(g.state);
+        g.state = state;
+        enter_state(state);
+    }
+    hints_screen_changed();
 }
 
 int gameplay_get_state() {
@@ -516,6 +657,10 @@ int gameplay_get_state() {
 }
 
 void gameplay_go_to(const std::string& name) {
+    if (!location_file_exists(name)) {
+        std::fprintf(stderr, "ERROR: %s: location file not found.\n", name.c_str());
+        return;
+    }
     if (begin_change(name)) {
         // The name changes first, under the profile lock, and the save that
         // runs beside the fade then stores the location the player is going to.
@@ -526,55 +671,43 @@ void gameplay_go_to(const std::string& name) {
     }
     script_api_stop_sparkles();
     congratulations_cancel();
+    forget_deferred_overlay();
     quad_show(g.fade);
     gameplay_set_mode(MODE_NONE);
-    quad_anim_fade_in(g.fade, FADE_IN_SECONDS);
+    {
+        // The end action is in place before the fade starts, and no frame is
+        // drawn in between: a fade that ends at once still loads the location.
+        std::lock_guard<std::mutex> frame(scene()->draw_lock);
+        quad_set_callback(g.fade, [] {
+            quad_set_callback(g.fade, {});
+            g.fade->progress = 0;
+            fade_reached_black();
+        });
+        quad_anim_fade_in(g.fade, FADE_IN_SECONDS);
+    }
     gameplay_close_overlay();
-    quad_set_callback(g.fade, [] {
-        quad_set_callback(g.fade, {});
-        g.fade->progress = 0;
-        fade_reached_black();
-    });
     g.take_main = 0;
     g.take_overlay = 0;
 }
 
 void gameplay_open_overlay(const std::string& name) {
-    std::lock_guard<std::mutex> opening(g.open_lock);
-    script_api_stop_sparkles();
-    unsigned closes_before = 0;
-    {
-        std::lock_guard<std::mutex> hold(g.overlay_lock);
-        closes_before = g.overlay_closes;
-        g.overlay_loading = true;
-        g.overlay_auto_close = 0;
-        quad_show(g.low_backdrop);
+    if (t_opening) {
+        t_next_overlay = name; // asked for by the close-up's location_init: next in turn
+        return;
     }
-    // The load keeps every object of the close-up off screen until it ends,
-    // so no lock is held while its pictures wait for the main thread's
-    // uploads, and its location_init runs with no engine lock held.
-    location_load(g.overlay.get(), name, true, true);
-    bool overtaken = false;
-    {
-        Scene* s = scene();
-        std::lock_guard<std::mutex> frame(s->draw_lock);
-        std::lock_guard<std::mutex> hold(g.overlay_lock);
-        g.overlay_loading = false;
-        overtaken = g.overlay_closes != closes_before;
-        if (overtaken) {
-            // Closed while it loaded (a location change, leaving the game):
-            // the close left these objects to us.
-            location_clear(g.overlay.get());
-        } else {
-            location_reveal(g.overlay.get());
-            quad_show(g.overlay_frame);
-            quad_show(g.cross);
-            scene_sort(s);
-            g.overlay_open = 1;
+    std::unique_lock<std::mutex> opening(g.open_lock, std::defer_lock);
+    if (on_main_thread()) {
+        // A script thread loading a close-up waits for this thread's uploads:
+        // waiting for it here would freeze both. The next frames open it.
+        if (!opening.try_lock()) {
+            std::lock_guard<std::mutex> hold(g.overlay_lock);
+            g.deferred_overlay = name;
+            return;
         }
+    } else {
+        opening.lock();
     }
-    // The close-up's script, loaded after the close, redefined the main location's functions.
-    if (overtaken) reload_main_script();
+    open_overlays_locked(name);
 }
 
 void gameplay_close_overlay() {

@@ -38,14 +38,27 @@ void gameplay_init();
 void gameplay_release();
 // Clears and frees both locations (after the script host closed). Main thread, at exit.
 void gameplay_free_locations();
-// Entering and leaving STATE_GAMEPLAY. Main thread.
+// Entering and leaving STATE_GAMEPLAY. Main thread. Leaving for the menu
+// (the game ended) closes the close-up, ends a location change under way and
+// returns to play, so no screen of the ended game shows over the menu.
 void gameplay_enter();
 void gameplay_leave();
+// Preferences and the loading screen cover the gameplay and come back to it:
+// suspending hides the panel only; the location, its close-up, its script's
+// state, the open modal screen, the charges and a location change under way
+// stay as they are (the change goes on and completes behind the screen), and
+// resuming shows the panel of the current mode again. Main thread.
+void gameplay_suspend();
+void gameplay_resume();
+bool gameplay_suspended();
 // Once per frame in every game state: rebuilds the hidden-object list when
 // asked, then loads a pending location; 1 when it loaded one. Main thread.
 int gameplay_update();
 void gameplay_treat_click(float x, float y);
 void gameplay_treat_over(float x, float y);
+// A key in STATE_GAMEPLAY other than Escape: Return (or the keypad's Enter)
+// answers a dialog's line as a click does and says yes to a confirm. Main thread.
+void gameplay_treat_key(int sym);
 
 // Leaves the current modal state and enters the new one (both halves run
 // even when it is the current one). Any thread.
@@ -54,10 +67,16 @@ int gameplay_get_state();
 
 // Changes location with the fade; the profile takes the new name and is
 // saved beside the fade. A call while a change is under way (fading or
-// waiting for its load) fades again but keeps the first name. Any thread.
+// waiting for its load) fades again but keeps the first name. A destination
+// without a location file is refused with an ERROR line: the player stays and
+// the profile keeps its location. Any thread.
 void gameplay_go_to(const std::string& name);
 // Loads a close-up over the main location on the calling thread (its
-// location_init runs before this returns) and shows its window. Script threads.
+// location_init runs before this returns) and shows its window. Script
+// threads, and the main thread: while a script thread is loading a close-up
+// (it waits for the main thread's uploads) the main thread's close-up opens
+// at a later frame instead. Asked for by a close-up's own location_init, the
+// next close-up opens when that one is done.
 void gameplay_open_overlay(const std::string& name);
 void gameplay_close_overlay();
 bool gameplay_overlay_open();

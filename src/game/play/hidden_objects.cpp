@@ -331,6 +331,11 @@ void ho_init() {
         g.stopping = false;
     }
     g.effects.open();
+    // A finished group's close waits on its handler's thread: the end of its game wakes it.
+    script_add_game_end_waker([] {
+        { std::lock_guard<std::mutex> hold(g.wake_lock); }
+        g.wake.notify_all();
+    });
 }
 
 void ho_build_halo() {
@@ -516,20 +521,24 @@ void ho_stroke(const std::string& key, int instance) {
     g.effects.start([index] { strike_effect(index); });
     if (completed) script_run_handler("on_complete", 0);
     ho_request_rebuild();
-    hints_add_hint_step();
+    gameplay_add_misclick_allowance();
     if (!finished_group_object.empty()) {
         // The group is done: its entry object stops reacting and the close-up
-        // closes by itself unless the player closes or reopens it first.
+        // closes by itself unless the player closes or reopens it first. The
+        // close comes first: a full hint charge's sparkle (below) would hold
+        // it back for its whole length, and the hint stays refused meanwhile.
         gui_set_hint_blocked(true);
         retire_entry_object(finished_group_object);
         gameplay_set_overlay_auto_close(true);
-        if (nap(milliseconds(3000)) && gameplay_overlay_auto_close() && gameplay_overlay_open()) {
+        if (nap(milliseconds(3000), script_game_ended) && gameplay_overlay_auto_close() &&
+            gameplay_overlay_open()) {
             gameplay_set_overlay_auto_close(false);
             gameplay_close_overlay();
         }
         gui_set_hint_blocked(false);
     }
-    gameplay_add_misclick_allowance();
+    // The find's hint step; at a full charge this blocks for the owl's sparkle.
+    hints_add_hint_step();
 }
 
 void ho_take_effect(const std::string& object, int to_inventory) {

@@ -50,6 +50,12 @@ struct Sleeper {
     bool woken = false;   // the advance has ended it
 };
 
+// A notice waiting for the screen over the location to close.
+struct ScreenWaiter {
+    unsigned games_ended = 0; // the count when the notice came: a later end drops it
+    bool woken = false;       // it may go on; counted awake already
+};
+
 struct Clock {
     std::mutex lock;                 // guards every field below
     std::condition_variable wake;    // sleeps end: stop, or a manual advance
@@ -59,6 +65,8 @@ struct Clock {
     int64_t now = 0;                 // manual time, microseconds
     std::list<Sleeper*> sleepers;    // manual sleeps under way
     int awake = 0;                   // module threads running and not asleep
+    unsigned games_ended = 0;        // games the script host ended; notices of an ended game are dropped
+    std::list<ScreenWaiter*> screen_waiters; // notices waiting for the screen to close
 };
 
 thread_local bool t_module_thread = false; // the calling thread is one of the module's
@@ -92,12 +100,18 @@ struct Hints {
 // ---------------------------------------------------------------------------
 // The clock
 
-// Sleeps us microseconds; false when the module is stopping (at once then).
+// A sleep ends early when the module stops, and when the caller is a
+// handler whose game has ended (a find's full charge blocks its handler).
+bool cut_short_locked() {
+    return g.clock.stopping || (!t_module_thread && script_game_ended());
+}
+
+// Sleeps us microseconds; false when it was cut short (at once then).
 bool clock_sleep(int64_t us) {
     Clock& c = g.clock;
     std::unique_lock<std::mutex> hold(c.lock);
-    if (c.stopping) return false;
-    if (!c.manual) return !c.wake.wait_for(hold, std::chrono::microseconds(us), [&] { return c.stopping; });
+    if (cut_short_locked()) return false;
+    if (!c.manual) return !c.wake.wait_for(hold, std::chrono::microseconds(us), cut_short_locked);
     Sleeper self;
     self.deadline = c.now + std::max<int64_t>(us, 0);
     self.module = t_module_thread;
@@ -106,12 +120,75 @@ bool clock_sleep(int64_t us) {
         --c.awake;
         c.settled.notify_all();
     }
-    c.wake.wait(hold, [&] { return c.stopping || self.woken; });
+    c.wake.wait(hold, [&] { return cut_short_locked() || self.woken; });
     if (!self.woken) {
         c.sleepers.remove(&self);
         if (self.module) ++c.awake;
     }
-    return !c.stopping;
+    return !cut_short_locked();
+}
+
+// The player can read a notice: the gameplay shows, with no modal screen over it.
+bool readable() {
+    return game_get_state() == STATE_GAMEPLAY && gameplay_get_state() == GP_PLAY;
+}
+
+// Wakes the notices that may go on now (the screen closed, or their game
+// ended and they are dropped), counting them awake before they run, as a
+// manual advance does. Clock lock held.
+void wake_screen_waiters_locked() {
+    Clock& c = g.clock;
+    const bool can_read = readable();
+    for (auto it = c.screen_waiters.begin(); it != c.screen_waiters.end();) {
+        ScreenWaiter* waiter = *it;
+        if (!can_read && waiter->games_ended == c.games_ended) {
+            ++it;
+            continue;
+        }
+        waiter->woken = true;
+        ++c.awake;
+        it = c.screen_waiters.erase(it);
+    }
+}
+
+// The script host ended a game: its handlers' sleeps end, and notices it
+// started that still wait for the screen are dropped.
+void on_game_end() {
+    {
+        std::lock_guard<std::mutex> hold(g.clock.lock);
+        ++g.clock.games_ended;
+        wake_screen_waiters_locked();
+    }
+    g.clock.wake.notify_all();
+}
+
+// A notice that comes while a screen covers the location (the first task
+// under How to play, an idea during a dialog, anything behind Preferences)
+// waits until it closes, so its reading time starts when the player can read
+// it. False when the module stops or the game the notice came in has ended.
+// A module thread.
+bool wait_until_readable(unsigned games_ended) {
+    Clock& c = g.clock;
+    std::unique_lock<std::mutex> hold(c.lock);
+    auto over = [&] { return c.stopping || c.games_ended != games_ended; };
+    if (!over() && !readable()) {
+        ScreenWaiter self;
+        self.games_ended = games_ended;
+        c.screen_waiters.push_back(&self);
+        --c.awake; // asleep for the manual clock's advances
+        c.settled.notify_all();
+        c.wake.wait(hold, [&] { return self.woken || c.stopping; });
+        if (!self.woken) {
+            c.screen_waiters.remove(&self);
+            ++c.awake;
+        }
+    }
+    return !over();
+}
+
+unsigned games_ended_now() {
+    std::lock_guard<std::mutex> hold(g.clock.lock);
+    return g.clock.games_ended;
 }
 
 // A module thread is counted awake from before it starts until it ends.
@@ -228,7 +305,8 @@ bool draw_newer(unsigned serial, unsigned* drawn, Texture* texture, Quad* shadow
     return true;
 }
 
-void idea_notice(const std::string& text, unsigned serial) {
+void idea_notice(const std::string& text, unsigned serial, unsigned games_ended) {
+    if (!wait_until_readable(games_ended)) return;
     Texture* texture = nullptr;
     main_request_text(&texture, text.c_str(), NOTICE_FONT);
     const PanelNoticeQuads& q = gui_notice_quads();
@@ -263,7 +341,8 @@ void idea_notice(const std::string& text, unsigned serial) {
     if (g.idea_count < 1) g.idea_shown = 0;
 }
 
-void task_notice(const std::string& text, unsigned serial) {
+void task_notice(const std::string& text, unsigned serial, unsigned games_ended) {
+    if (!wait_until_readable(games_ended)) return;
     const std::string line = NEW_TASK_PREFIX + text;
     Texture* texture = nullptr;
     main_request_text(&texture, line.c_str(), NOTICE_FONT);
@@ -323,6 +402,7 @@ void hints_init() {
     g.glow_busy = 0;
     g.chargers.open();
     g.notices.open();
+    script_add_game_end_waker(on_game_end);
     g.running = 1;
     gui_show_hint_charge(0);
     gui_show_skip_charge(0);
@@ -466,7 +546,8 @@ void gui_show_idea(const std::string& text) {
         std::lock_guard<std::mutex> hold(g.notice_lock);
         serial = ++g.idea_serial;
     }
-    start_counted(g.notices, [text, serial] { idea_notice(text, serial); });
+    const unsigned games_ended = games_ended_now();
+    start_counted(g.notices, [text, serial, games_ended] { idea_notice(text, serial, games_ended); });
 }
 
 void gui_show_task(const std::string& text) {
@@ -476,7 +557,8 @@ void gui_show_task(const std::string& text) {
         std::lock_guard<std::mutex> hold(g.notice_lock);
         serial = ++g.task_serial;
     }
-    start_counted(g.notices, [text, serial] { task_notice(text, serial); });
+    const unsigned games_ended = games_ended_now();
+    start_counted(g.notices, [text, serial, games_ended] { task_notice(text, serial, games_ended); });
 }
 
 void gui_diary_glow() {
@@ -485,6 +567,14 @@ void gui_diary_glow() {
     if (mode != MODE_INVENTORY && mode != MODE_MINIGAME) return;
     if (g.glow_busy.exchange(1)) return; // one glow at a time
     if (!start_counted(g.notices, glow_notice)) g.glow_busy = 0;
+}
+
+void hints_screen_changed() {
+    {
+        std::lock_guard<std::mutex> hold(g.clock.lock);
+        wake_screen_waiters_locked();
+    }
+    g.clock.wake.notify_all();
 }
 
 void gui_set_hint_blocked(bool blocked) {

@@ -43,9 +43,15 @@ void gui_show_skip_charge(int n);
 // The hint corner and the minigame's Skip caption. Main thread; never block.
 void gui_request_hint();
 void gui_request_skip();
-// Notices with an already localised text, each on a thread of its own. Any thread.
+// Notices with an already localised text, each on a thread of its own. A
+// notice that comes while a screen covers the location (a modal screen, or
+// Preferences over the gameplay) waits until it closes; one that was still
+// waiting when its game ended is dropped. Any thread.
 void gui_show_idea(const std::string& text);
 void gui_show_task(const std::string& text);
+// The gameplay's screen changed (a modal screen opened or closed, the
+// gameplay came back): waiting notices look again. Any thread.
+void hints_screen_changed();
 // The diary book glows for 2 s (modes 1 and 3 only). Any thread.
 void gui_diary_glow();
 void gui_set_hint_blocked(bool blocked);

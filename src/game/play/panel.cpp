@@ -352,16 +352,24 @@ void arrows_show_locked() {
         widgets_hide({q.right_arrow, q.right_highlight});
 }
 
-// The lowered place; in mode 1 only. Also the end of the lowering slide.
+// The lowered place: the slots are hidden below the screen, in every mode
+// (a slide that ends after a mode change leaves none of them shown), and in
+// mode 1 the strip sits at its lowered place. Also the end of the lowering slide.
 void lower_place_locked() {
+    for (int i = 0; i < PANEL_SLOTS; ++i) {
+        const PanelSlot& slot = g.q.slots[i];
+        for (Quad* quad : {slot.picture, slot.backtile}) {
+            quad_anim_stop(quad);
+            quad_hide(quad);
+            quad_set_position(quad, slot_x(i), SLOT_DOWN_Y);
+        }
+    }
+    g.raised = 0;
     if (g.mode != MODE_INVENTORY) return;
     for (Quad* quad : {g.q.strip, g.q.inventory_caption.shadow, g.q.inventory_caption.front})
         quad_anim_stop(quad);
     quad_set_callback(g.q.strip, {});
     strip_place(STRIP_DOWN_Y);
-    for (const PanelSlot& slot : g.q.slots)
-        widgets_hide({slot.picture, slot.backtile});
-    g.raised = 0;
 }
 
 // The end of the raising slide: everything in its raised place, labels and arrows shown.
@@ -521,17 +529,12 @@ void enter_mode_locked(int mode) {
     }
     switch (mode) {
     case MODE_INVENTORY:
-        // Every location starts with the strip down, whatever the last one left.
+        // Every location starts with the strip down, whatever the last one
+        // left; the slots wait below the screen, hidden (shown there, their
+        // tops would peek over the strip's lower edge).
         lower_place_locked();
         widgets_show({q.strip});
         caption_show(q.inventory_caption);
-        for (int i = 0; i < PANEL_SLOTS; ++i) {
-            const PanelSlot& slot = q.slots[i];
-            for (Quad* quad : {slot.backtile, slot.picture}) {
-                quad_set_position(quad, slot_x(i), SLOT_DOWN_Y);
-                quad_show(quad);
-            }
-        }
         break;
     case MODE_HIDDEN_OBJECTS:
         quad_show(q.list_background);
@@ -671,12 +674,34 @@ bool over_strip_locked(float x, float y) {
     return false;
 }
 
+// Over a modal screen only the menu button answers the pointer: the book
+// does not open, the hint does not light, and a raised strip slides down.
+int over_under_screen_locked(float x, float y) {
+    const PanelQuads& q = g.q;
+    const int mode = g.mode;
+    if (g.raised) lower_locked();
+    if (mode < MODE_INVENTORY || mode > MODE_MINIGAME) return 0;
+    book_close_locked();
+    quad_hide(q.hint_highlight);
+    quad_show(q.hint_label);
+    if (in_menu_corner(x, y) && quad_hit(q.menu_highlight, x, y)) {
+        scene_set_cursor(scene(), 0);
+        quad_show(q.menu_highlight);
+        quad_hide(q.menu_label);
+        return 1;
+    }
+    quad_hide(q.menu_highlight);
+    quad_show(q.menu_label);
+    return 0;
+}
+
 int over_locked(float x, float y) {
     const int mode = g.mode;
     if (g.menu_open) {
         over_menu_locked(x, y);
         return 1;
     }
+    if (gameplay_get_state() != GP_PLAY) return over_under_screen_locked(x, y);
     if (mode == MODE_VIDEO) {
         const bool on = quad_hit(g.q.skip_panel, x, y) != 0;
         shadow_lit(g.q.video_skip, on);
@@ -708,6 +733,16 @@ int click_locked(float x, float y, ClickAction* action) {
         return 1;
     }
     const int mode = g.mode;
+    if (gameplay_get_state() != GP_PLAY) {
+        // A modal screen waits for its answer: the panel answers only through
+        // its in-game menu, and any other click is the screen's.
+        if (mode >= MODE_INVENTORY && mode <= MODE_MINIGAME && in_menu_corner(x, y) &&
+            quad_hit(q.menu_highlight, x, y)) {
+            open_menu_locked();
+            return 1;
+        }
+        return 0;
+    }
     if (mode == MODE_INVENTORY) {
         // Hit tests ignore visibility: a hidden arrow still scrolls.
         if (quad_hit(q.left_highlight, x, y) && g.offset != 0) {
@@ -839,6 +874,12 @@ void gameplay_set_mode(int mode) {
 
 int gameplay_get_mode() {
     return g.mode;
+}
+
+void gui_show_mode() {
+    if (!g.built) return;
+    std::lock_guard<std::mutex> hold(g.lock);
+    enter_mode_locked(g.mode);
 }
 
 void gameplay_gui_show() {

@@ -47,10 +47,15 @@ void gameplay_set_mode(int mode);
 int gameplay_get_mode();
 // Entering the gameplay: the scroll back to the start and the mode's main elements.
 void gameplay_gui_show();
+// Shows the current mode's elements again without leaving it (the gameplay
+// comes back from Preferences): the charges and the skip stay as they are.
+void gui_show_mode();
 // Leaving the gameplay: every element hidden, the menu closed, the owl's
 // sparkle stopped, the diary book's frames reset.
 void gui_hide_all();
-// 1 when the panel took the click or the move; 0 outside the gameplay state. Main thread.
+// 1 when the panel took the click or the move; 0 outside the gameplay state.
+// Over a modal screen (the gameplay state is not play) only the in-game menu
+// and the menu button answer; every other click is left to the screen. Main thread.
 int gui_handle_click(float x, float y);
 int gui_handle_over(float x, float y);
 

@@ -18,6 +18,7 @@
 #include "world/diary.h"
 #include "world/inventory.h"
 #include "world/location.h"
+#include "world/script.h"
 #include "world/script_api.h"
 #include "world/script_call.h"
 #include "world/tags.h"
@@ -71,6 +72,8 @@ int l_close(lua_State* L) {
 
 int l_game_over(lua_State* L) {
     return engine_call(L, [] {
+        // The game ends first: no handler of it writes into the profile that starts over.
+        script_end_game();
         profiles_reset_current_profile();
         // Both changes reach the main loop in order: the menu's enter action
         // runs, then the credits'.

@@ -161,6 +161,7 @@ TEST_F(Dialogs, TheSideChoosesTheHalfAndASecondDialogReplacesTheFirst) {
 }
 
 TEST_F(Dialogs, AClickClosesTheLineOnceAndRunsItsCallbackOnItsOwnThread) {
+    game_set_state(STATE_GAMEPLAY); // the callback is a handler of the game in play
     ASSERT_TRUE(script_run_string("lines = 0 function after_line() lines = lines + 1 end"));
     script_side([] { dialog_show("", 1, "One line", "after_line"); });
     gameplay_treat_click(512, 400);
@@ -229,13 +230,14 @@ TEST_F(Dialogs, ConfirmRunsItsCallbackOnceBeforeTheBoxCloses) {
 }
 
 TEST_F(Dialogs, CongratulationsShowOnlyForCatalogueItemsDuringGameplay) {
-    congratulations_show("lantern", "village");
+    const std::string village = "locations/07_village_square/village_square";
+    congratulations_show("lantern", village);
     EXPECT_EQ(gameplay_get_state(), GP_PLAY) << "not in gameplay";
     game_set_state(STATE_GAMEPLAY);
-    congratulations_show("no-such-item", "village");
+    congratulations_show("no-such-item", village);
     EXPECT_EQ(gameplay_get_state(), GP_PLAY) << "not in the catalogue";
 
-    congratulations_show("lantern", "village");
+    congratulations_show("lantern", village);
     ASSERT_EQ(gameplay_get_state(), GP_CONGRATULATIONS);
     const InventoryItem* lantern = inventory_find("lantern");
     EXPECT_EQ(q().item_picture->texture.get(), lantern->picture);
@@ -245,7 +247,7 @@ TEST_F(Dialogs, CongratulationsShowOnlyForCatalogueItemsDuringGameplay) {
     for (const Caption* caption : {&q().ok, &q().item_name, &q().congratulations_caption})
         EXPECT_TRUE(shown(*caption));
     EXPECT_EQ(q().ok.front->texture.get(), text("OK", TextFont{FONT_CAPTIONS, 24}));
-    EXPECT_EQ(congratulations_next_location(), "village");
+    EXPECT_EQ(congratulations_next_location(), village);
 
     congratulations_over(q().ok.shadow->x, q().ok.shadow->y);
     EXPECT_FLOAT_EQ(q().ok.shadow->g, 0.3f);
@@ -258,7 +260,7 @@ TEST_F(Dialogs, CongratulationsShowOnlyForCatalogueItemsDuringGameplay) {
     EXPECT_EQ(gameplay_get_state(), GP_PLAY);
     EXPECT_FALSE(shown(q().congratulations_panel));
     EXPECT_FALSE(shown(q().ok));
-    EXPECT_EQ(profiles_current_location(), "village"); // OK went there
+    EXPECT_EQ(profiles_current_location(), village); // OK went there
 }
 
 TEST_F(Dialogs, CongratulationsWaitThreeSecondsAndALocationChangeCancelsThem) {
@@ -267,7 +269,7 @@ TEST_F(Dialogs, CongratulationsWaitThreeSecondsAndALocationChangeCancelsThem) {
     std::atomic<bool> first_done{false}, second_done{false};
     std::thread first = start_script([] { congratulations_request("lantern", "cancelled"); }, first_done);
     ASSERT_TRUE(wait_for([] { return congratulations_waiting() == 1; }));
-    gameplay_go_to("elsewhere");
+    gameplay_go_to("locations/05_garden/garden");
     std::thread second = start_script([] { congratulations_request("matches", "shown"); }, second_done);
     serve_until(first_done);
     first.join();

@@ -2,10 +2,14 @@
 // location, and a click nobody takes), location changes through black with
 // the save, the close-up window with its cross and backward cursor, closing
 // re-running the main script, the misclick freeze, the difficulty's timing,
-// and a close-up opened from a script thread while the main loop draws.
+// a close-up opened from a script thread while the main loop draws, presses
+// judged where they happen, Preferences and back changing nothing, handlers
+// of an ended game, and the waits between the main thread and script threads
+// that must never close into a cycle (each under a watchdog).
 #include "core/requests.h"
 #include "game/game.h"
 #include "game/game_fixture.h"
+#include "game/play/dialogs.h"
 #include "game/play/gameplay.h"
 #include "game/play/panel.h"
 #include "render/animation.h"
@@ -17,6 +21,9 @@
 #include "world/location.h"
 #include "world/script.h"
 #include "world/script_api.h"
+#include "world/variables.h"
+
+#include "support/watchdog.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -93,6 +100,16 @@ function who() return "closeup" end
 function glass_click() glass_clicks = (glass_clicks or 0) + 1 end
 )";
 
+// room_b: a bell where room_a has its portal; its script shows the inventory panel.
+std::string room_b() {
+    return "STATIC bell BEGIN Z 1 POSITION 100 400 SIZE 100 100 TEXTURE " + picture("solid.png") +
+           " CURSOR HAND ON_CLICK bell_click END\n";
+}
+const char* const ROOM_B_SCRIPT = R"(
+function location_init() b_inits = (b_inits or 0) + 1 set_mode(1) end
+function bell_click() bell_clicks = (bell_clicks or 0) + 1 end
+)";
+
 // A close-up whose pictures nobody loaded yet: a script thread's load has
 // the main thread upload each of them.
 constexpr int FRESH_PICTURES = 6;
@@ -113,8 +130,13 @@ protected:
         write_png(ROOT / "solid.png", 128, 200);
         write_text(ROOT / "room_a", room_a());
         write_text(ROOT / "room_a.lua", ROOM_A_SCRIPT);
-        write_text(ROOT / "room_b", "");
-        write_text(ROOT / "room_b.lua", "function location_init() b_inits = (b_inits or 0) + 1 end\n");
+        write_text(ROOT / "room_b", room_b());
+        write_text(ROOT / "room_b.lua", ROOM_B_SCRIPT);
+        // A close-up whose location_init asks for the next close-up.
+        write_text(ROOT / "relay", "");
+        write_text(ROOT / "relay.lua", "function location_init() relay_inits = (relay_inits or 0) + 1 "
+                                       "sub('" +
+                                           DIR + "/closeup') end\n");
         write_text(ROOT / "room_c", "");
         write_text(ROOT / "closeup", closeup());
         write_text(ROOT / "closeup.lua", CLOSEUP_SCRIPT);
@@ -144,6 +166,30 @@ protected:
     }
 
     static std::string name(const std::string& location) { return DIR + "/" + location; }
+
+    // A mouse event at a point of the virtual screen: with no window, its
+    // pixels are the virtual screen's, rows counted from the top.
+    static SDL_Event mouse(Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<Sint32>(x);
+            e.motion.y = static_cast<Sint32>(768 - y);
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<Sint32>(x);
+            e.button.y = static_cast<Sint32>(768 - y);
+        }
+        return e;
+    }
+    // Waits until a script global is set (a handler got that far).
+    static void wait_for_global(const char* global) {
+        for (int i = 0; i < 2000 && lua_number(global) == 0; ++i) {
+            requests_serve_for_test();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_NE(lua_number(global), 0) << global;
+    }
 
     // One frame of the main loop in its order, with a clock that moves dt
     // seconds: requests and uploads served, the pending location loaded,
@@ -274,8 +320,10 @@ TEST_F(Gameplay, AClickNobodyTakesDropsTheHeldItemAndEndsTheDrag) {
     inventory_hold("lantern");
     Texture* picture = textures_get(textures_cache(), (ROOT / "solid.png").string());
     scene_get()->cursor_override = picture;
-    // A click the location takes (the chest opens its close-up) keeps both.
+    // A click the location takes (the chest opens its close-up) keeps both,
+    // and so does the click that closes the close-up, which does nothing else.
     click(400, 650);
+    click(900, 700);
     EXPECT_EQ(inventory_is_held("lantern"), 1);
     EXPECT_TRUE(drag_in_progress());
     // A click on nothing drops them.
@@ -563,4 +611,306 @@ TEST_F(Gameplay, ACloseWhileTheCloseUpLoadsWins) {
     EXPECT_TRUE(quad_is_hidden(gameplay_low_backdrop()));
     EXPECT_EQ(lua_call_string("who"), "a"); // the main script is back
     frame(0.03f);
+}
+
+// A move and two presses in one frame, with the pointer the last frame saw
+// lying on the portal: each press acts where it was made, in turn.
+TEST_F(Gameplay, EveryPressIsJudgedAtItsOwnPositionInTurn) {
+    scene_get()->mouse_x = 100; // on the portal
+    scene_get()->mouse_y = 400;
+    game_dispatch_event(mouse(SDL_MOUSEMOTION, 600, 400));
+    game_dispatch_event(mouse(SDL_MOUSEBUTTONDOWN, 600, 400)); // the lamp
+    game_dispatch_event(mouse(SDL_MOUSEBUTTONDOWN, 220, 250)); // the rug
+    wait_for_handlers();
+    EXPECT_EQ(lua_number("lamp_clicks"), 1);
+    EXPECT_EQ(lua_number("rug_clicks"), 1);
+    EXPECT_TRUE(quad_is_hidden(gameplay_quads().fade)); // the portal was not taken
+    EXPECT_FLOAT_EQ(scene_get()->mouse_x, 220);
+    EXPECT_FLOAT_EQ(scene_get()->mouse_y, 250);
+}
+
+// Presses that waited in the queue while a frame loaded the next location
+// are judged after the load, against the new location, where they were made.
+TEST_F(Gameplay, APressQueuedDuringALoadActsOnTheNewLocation) {
+    gameplay_go_to(name("room_b"));
+    for (int i = 0; i < 20 && gameplay_update() == 0; ++i) {
+        scene_get()->last_ticks = SDL_GetTicks() - 100;
+        scene_draw(scene_get());
+    }
+    ASSERT_EQ(location_name(gameplay_main_location()), name("room_b"));
+    game_dispatch_event(mouse(SDL_MOUSEBUTTONDOWN, 100, 400)); // room_a's portal, room_b's bell
+    wait_for_handlers();
+    EXPECT_EQ(lua_number("bell_clicks"), 1);
+    EXPECT_EQ(gameplay_quads().fade->anim, QUAD_ANIM_FADE_OUT); // no second change began
+}
+
+// Preferences and back change nothing in the location: its script does not
+// run again (its chunk's locals would start over), the close-up stays open
+// with its own functions, and its location_init is not called again.
+TEST_F(Gameplay, PreferencesAndBackChangeNothingInTheLocation) {
+    gameplay_open_overlay(name("closeup"));
+    ASSERT_TRUE(gameplay_overlay_open());
+    const double runs = lua_number("a_runs"), inits = lua_number("a_inits");
+    game_set_state(STATE_SETTINGS);
+    EXPECT_TRUE(gameplay_suspended());
+    frame();
+    game_set_state(STATE_GAMEPLAY);
+    EXPECT_FALSE(gameplay_suspended());
+    EXPECT_TRUE(gameplay_overlay_open());
+    EXPECT_FALSE(quad_is_hidden(gameplay_quads().cross));
+    EXPECT_EQ(lua_call_string("who"), "closeup");
+    EXPECT_EQ(lua_number("a_runs"), runs);
+    EXPECT_EQ(lua_number("a_inits"), inits);
+    EXPECT_EQ(lua_number("closeup_inits"), 1);
+    click(300 + 212, 200 + 159);
+    wait_for_handlers();
+    EXPECT_EQ(lua_number("glass_clicks"), 1);
+}
+
+// Preferences opened while a location change fades: the change goes on
+// behind the settings and completes, and the gameplay comes back in the new
+// location with the panel its script chose.
+TEST_F(Gameplay, APreferencesRoundTripDuringAFadeCompletesTheChange) {
+    gameplay_go_to(name("room_b"));
+    frame();
+    game_set_state(STATE_SETTINGS);
+    run_location_change();
+    EXPECT_EQ(location_name(gameplay_main_location()), name("room_b"));
+    EXPECT_TRUE(quad_is_hidden(gui_quads().strip)); // the panel waits behind the settings
+    game_set_state(STATE_GAMEPLAY);
+    EXPECT_EQ(location_name(gameplay_main_location()), name("room_b"));
+    EXPECT_EQ(lua_number("b_inits"), 1);
+    EXPECT_EQ(profiles_current_location(), name("room_b"));
+    EXPECT_EQ(gameplay_get_mode(), MODE_INVENTORY);
+    EXPECT_FALSE(quad_is_hidden(gui_quads().strip));
+    EXPECT_FLOAT_EQ(gameplay_quads().fade->alpha, 0.0f);
+}
+
+// Return answers a dialog's line as a click does and says yes to a confirm;
+// Escape still opens the in-game menu over them, and Return then does nothing.
+TEST_F(Gameplay, ReturnAnswersADialogLineAndSaysYesToAConfirm) {
+    ASSERT_TRUE(script_run_string("function said() said_n = (said_n or 0) + 1 end "
+                                  "function agreed() agreed_n = (agreed_n or 0) + 1 end"));
+    dialog_show("", 0, "Hello", "said");
+    ASSERT_EQ(gameplay_get_state(), GP_DIALOG);
+    on_key_down(SDLK_RETURN, 0);
+    wait_for_handlers();
+    EXPECT_EQ(lua_number("said_n"), 1);
+    EXPECT_TRUE(dialog_closing());
+
+    confirm_show("Sure?", "agreed");
+    ASSERT_EQ(gameplay_get_state(), GP_CONFIRM);
+    on_key_down(SDLK_ESCAPE, 0);
+    EXPECT_TRUE(gui_menu_open());
+    on_key_down(SDLK_RETURN, 0);
+    EXPECT_EQ(lua_number("agreed_n"), 0);
+    EXPECT_EQ(gameplay_get_state(), GP_CONFIRM);
+    click(512, 500);                     // Continue
+    on_key_down(SDLK_RETURN, KMOD_LALT); // Alt+Return is the full-screen key
+    EXPECT_EQ(gameplay_get_state(), GP_CONFIRM);
+    on_key_down(SDLK_KP_ENTER, 0);
+    EXPECT_EQ(lua_number("agreed_n"), 1);
+    EXPECT_EQ(gameplay_get_state(), GP_PLAY);
+}
+
+// Save and Exit ends the game its handlers belong to. A handler that was
+// waiting wakes, and its next call, whichever it is, returns at once and
+// touches nothing: not the location, the profile, the screens or the game state.
+TEST_F(Gameplay, AnEndedGamesHandlerReturnsAtOnceFromEveryCallAndTouchesNothing) {
+    ASSERT_TRUE(script_run_string("function on_load() loaded = 1 end"));
+    const std::string b = name("room_b"), closeup_name = name("closeup");
+    const std::vector<std::string> calls = {
+        "wait(5)",
+        "sub('" + closeup_name + "')",
+        "open('" + b + "')",
+        "dialog('owl', false, 'Hello', 'cb')",
+        "congratulations('brass_key', '" + b + "')",
+        "show_help('Help')",
+        "confirm('Sure?', 'cb')",
+        "instructions_show()",
+        "preloader_end()",
+        "hidden_object_stroke('Apple', 1)",
+        "add('brass_key', 1)",
+        "profile_set_integer('map_pieces', 7)",
+        "diary_show(1)",
+        "game_over()",
+    };
+    for (const std::string& call : calls) {
+        SCOPED_TRACE(call);
+        const std::string where = profiles_current_location();
+        const int pieces = variables_get_integer("map_pieces");
+        const int keys = inventory_count("brass_key");
+        ASSERT_TRUE(script_run_string("started, reached, loaded = nil, nil, nil\n"
+                                      "function late() started = 1 pcall(wait, 30) " +
+                                      call + " reached = 1 end"));
+        script_run_handler("late", 0);
+        wait_for_global("started");
+        game_set_state(STATE_MENU); // Save and Exit
+        const auto start = std::chrono::steady_clock::now();
+        wait_for_handlers();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+        game_apply_queued_states();
+        EXPECT_EQ(game_get_state(), STATE_MENU);
+        EXPECT_EQ(gameplay_get_state(), GP_PLAY);
+        EXPECT_FALSE(gameplay_overlay_open());
+        EXPECT_EQ(congratulations_waiting(), 0);
+        EXPECT_TRUE(quad_is_hidden(gameplay_quads().fade));
+        EXPECT_EQ(profiles_current_location(), where);
+        EXPECT_EQ(variables_get_integer("map_pieces"), pieces);
+        EXPECT_EQ(inventory_count("brass_key"), keys);
+        EXPECT_EQ(lua_number("reached"), 0);
+        EXPECT_EQ(lua_number("loaded"), 0);
+        // Play again: a new game, in which handlers act.
+        game_set_state(STATE_GAMEPLAY);
+        location_load(gameplay_main_location(), name("room_a"), false, false);
+    }
+    click(600, 400);
+    wait_for_handlers();
+    EXPECT_EQ(lua_number("lamp_clicks"), 1);
+}
+
+// A handler looping in Lua without engine calls holds the interpreter; Save
+// and Exit ends it, and the main thread goes on to the menu, whose entry
+// loads scripts, without waiting for it.
+TEST_F(Gameplay, SaveAndExitEndsAHandlerLoopingInLua) {
+    ASSERT_TRUE(script_run_string("function spin() while true do end end"));
+    script_run_handler("spin", 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        Watchdog dog(std::chrono::seconds(20), "leaving the gameplay with a handler looping in Lua");
+        game_set_state(STATE_MENU);
+        wait_for_handlers();
+    }
+    EXPECT_EQ(game_get_state(), STATE_MENU);
+}
+
+// The main thread opens a close-up (a confirm's callback calling sub) while a
+// script thread is loading one and waits for the main thread's uploads: the
+// main thread's close-up opens at a later frame, after the other one.
+TEST_F(Gameplay, SubOnTheMainThreadWhileAScriptThreadOpensACloseUpOpensItLater) {
+    ASSERT_TRUE(script_run_string("function open_fresh() sub('" + name("fresh") + "') end"));
+    Watchdog dog(std::chrono::seconds(30), "sub on the main thread during a script thread's sub");
+    script_run_handler("open_fresh", 0);
+    while (textures_pending_uploads() == 0 && script_handlers_running() > 0)
+        std::this_thread::yield();
+    ASSERT_GT(textures_pending_uploads(), 0); // the script thread waits for this thread
+    gameplay_open_overlay(name("closeup"));   // returns: the open is handed on
+    while (script_handlers_running() > 0 || lua_number("closeup_inits") == 0)
+        frame(0.03f);
+    EXPECT_EQ(lua_number("fresh_inits"), 1);
+    EXPECT_EQ(lua_number("closeup_inits"), 1);
+    EXPECT_TRUE(gameplay_overlay_open());
+    EXPECT_EQ(location_name(gameplay_overlay_location()), name("closeup"));
+}
+
+// A close-up's location_init that opens another close-up: the second opens
+// when the first is done, on the same thread, and the handler ends.
+TEST_F(Gameplay, SubFromACloseUpsLocationInitOpensTheNextCloseUp) {
+    ASSERT_TRUE(script_run_string("function open_relay() sub('" + name("relay") + "') done = 1 end"));
+    Watchdog dog(std::chrono::seconds(30), "sub from a close-up's location_init");
+    script_run_handler("open_relay", 0);
+    wait_for_handlers();
+    EXPECT_EQ(lua_number("done"), 1);
+    EXPECT_EQ(lua_number("relay_inits"), 1);
+    EXPECT_EQ(lua_number("closeup_inits"), 1);
+    EXPECT_TRUE(gameplay_overlay_open());
+    EXPECT_EQ(location_name(gameplay_overlay_location()), name("closeup"));
+    // The same from the main thread.
+    gameplay_close_overlay();
+    gameplay_open_overlay(name("relay"));
+    EXPECT_EQ(lua_number("closeup_inits"), 2);
+    EXPECT_EQ(location_name(gameplay_overlay_location()), name("closeup"));
+}
+
+// A dialog opened on the main thread (by location_init or a confirm's
+// callback) while a script thread's dialog waits for its portrait's upload:
+// neither waits for the other.
+TEST_F(Gameplay, ADialogOnTheMainThreadWhileAScriptThreadsDialogWaitsForItsPortrait) {
+    const fs::path portraits = "share/frostwick/characters";
+    const std::string character = "test-portrait-" + std::to_string(::getpid());
+    write_png(portraits / (character + ".png"), 64, 90);
+    ASSERT_TRUE(script_run_string("function speak() dialog('" + character + "', true, 'Far', '') end"));
+    {
+        Watchdog dog(std::chrono::seconds(30), "a dialog on the main thread during a script thread's dialog");
+        script_run_handler("speak", 0);
+        while ((textures_pending_uploads() == 0 && requests_pending() == 0) && script_handlers_running() > 0)
+            std::this_thread::yield();
+        dialog_show("", 0, "Near", ""); // the script thread waits for this thread meanwhile
+        wait_for_handlers();
+    }
+    EXPECT_EQ(gameplay_get_state(), GP_DIALOG);
+    std::error_code ignored;
+    fs::remove(portraits / (character + ".png"), ignored);
+}
+
+// A fade that reaches black before the change's end action could be set
+// (the change waits for the interpreter in between, and the frames are long)
+// still loads the location: the screen never stays black.
+TEST_F(Gameplay, AFadeThatEndsAtOnceStillLoadsTheLocation) {
+    std::mutex gate;
+    std::unique_lock<std::mutex> closed(gate);
+    bool holding = false;
+    std::mutex flag_lock;
+    std::condition_variable flag;
+    // Another thread holds the interpreter, so the change waits when it runs the main script again.
+    std::thread holder([&] {
+        script_with_state([&](lua_State*) {
+            {
+                std::lock_guard<std::mutex> hold(flag_lock);
+                holding = true;
+            }
+            flag.notify_all();
+            std::lock_guard<std::mutex> wait_here(gate);
+        });
+    });
+    {
+        std::unique_lock<std::mutex> hold(flag_lock);
+        flag.wait(hold, [&] { return holding; });
+    }
+    Watchdog dog(std::chrono::seconds(30), "a location change whose fade ended at once");
+    std::thread changer([&] { gameplay_go_to(name("room_b")); });
+    // Frames are drawn (the load itself, which needs the interpreter, comes later).
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        scene_get()->last_ticks = SDL_GetTicks() - 1000; // each frame is longer than the whole fade
+        scene_draw(scene_get());
+    }
+    closed.unlock();
+    holder.join();
+    changer.join();
+    for (int i = 0; i < 20 && location_name(gameplay_main_location()) != name("room_b"); ++i)
+        frame(0.1f);
+    EXPECT_EQ(location_name(gameplay_main_location()), name("room_b"));
+}
+
+// While a close-up loads, its backdrop dims the location: clicks there reach
+// nothing under it (not the portal, not the lamp).
+TEST_F(Gameplay, ClicksOnALoadingCloseUpsBackdropDoNothing) {
+    ASSERT_TRUE(script_run_string("function open_fresh() sub('" + name("fresh") + "') end"));
+    script_run_handler("open_fresh", 0);
+    while (textures_pending_uploads() == 0 && script_handlers_running() > 0)
+        std::this_thread::yield();
+    ASSERT_FALSE(gameplay_overlay_open());
+    EXPECT_EQ(cursor_over(100, 400), CURSOR_REGULAR);
+    click(100, 400);
+    click(600, 400);
+    wait_for_handlers();
+    EXPECT_TRUE(quad_is_hidden(gameplay_quads().fade));
+    EXPECT_EQ(lua_number("lamp_clicks"), 0);
+    EXPECT_TRUE(gameplay_overlay_open());
+}
+
+// A change to a location that has no file is refused before it begins: one
+// ERROR line names it, the player stays, and the profile keeps its location.
+TEST_F(Gameplay, AChangeToAMissingLocationIsRefusedAndThePlayerStays) {
+    const std::string where = profiles_current_location();
+    testing::internal::CaptureStderr();
+    gameplay_go_to(name("nowhere"));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "ERROR: " + name("nowhere") + ": location file not found.\n");
+    EXPECT_TRUE(quad_is_hidden(gameplay_quads().fade));
+    run_location_change();
+    EXPECT_EQ(location_name(gameplay_main_location()), name("room_a"));
+    EXPECT_EQ(profiles_current_location(), where);
+    EXPECT_EQ(cursor_over(600, 400), CURSOR_HAND); // still playing room_a
 }

@@ -101,6 +101,7 @@ protected:
         write(mine / "ho_test/chest.lua", CHEST_SCRIPT);
         fs::current_path(data_dir);
         GameFixture::SetUp();
+        script_begin_game(); // the scene's handlers ("on_complete") run in a game in play
         hints_reset_charges();
         variables_set_integer(FOUND, -1);
         script_run_string("function on_complete() end"); // scenes without one stay quiet
@@ -369,6 +370,26 @@ TEST_F(HiddenObjects, FinishedGroupRetiresItsEntryObjectAndClosesTheCloseUp) {
     // The next visit retires the entry object as soon as the script names it.
     load("ho_test/groups");
     EXPECT_EQ(handler_of("chest"), "");
+}
+
+// The last find of a group with the hint at 8 of 9: the close-up closes after
+// its 3 s, not after the full hint's sparkle, and the ninth segment (with
+// its sparkle) comes after the close, so no hint is spent on the finished group.
+TEST_F(HiddenObjects, AGroupsLastFindClosesTheCloseUpBeforeTheFullHintsSparkle) {
+    load("ho_test/groups");
+    for (int i = 0; i < 8; ++i)
+        hints_add_hint_step();
+    ASSERT_EQ(hints_hint_charge(), 8);
+    gameplay_open_overlay("ho_test/chest");
+    ASSERT_TRUE(gameplay_overlay_open());
+    const auto start = std::chrono::steady_clock::now();
+    std::thread finder([] { ho_stroke("Ring", 1); });
+    ASSERT_TRUE(eventually([] { return gameplay_overlay_auto_close(); }, 1000ms));
+    EXPECT_EQ(hints_hint_charge(), 8); // the find's step waits for the close
+    EXPECT_TRUE(eventually([] { return !gameplay_overlay_open(); }, 4000ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4000ms);
+    EXPECT_TRUE(eventually([] { return hints_hint_charge() == 9; }, 1000ms));
+    finder.join(); // the owl's sparkle
 }
 
 TEST_F(HiddenObjects, ReopeningTheCloseUpDuringTheWaitKeepsItOpen) {

@@ -5,6 +5,7 @@
 // the shutdown test uses the real clock with the threads in long sleeps.
 #include "core/requests.h"
 #include "game/panel_fixture.h"
+#include "game/play/dialogs.h"
 #include "render/particle_system.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,37 @@ TEST_F(Hints, ANewTaskLineStartsAtTheLeftEdgeAndStaysShownAfterItsFade) {
     EXPECT_FLOAT_EQ(notices().task_face->alpha, 0);
     advance(1000000);
     EXPECT_FALSE(hints_task_shown());
+}
+
+// A task given while a screen covers the location (the first task comes
+// with How to play) waits until the screen closes: its reading time starts
+// when the player can read it. One still waiting when its game ends is dropped.
+TEST_F(Hints, ANoticeGivenOverAModalScreenWaitsUntilItCloses) {
+    instructions_show();
+    gui_show_task("Light the lamp"); // 14 characters: 1.68 s
+    advance(5000000);
+    EXPECT_FALSE(hints_task_shown());
+    EXPECT_FALSE(shown(notices().task_face));
+    const int64_t t0 = now();
+    gameplay_set_state(GP_PLAY); // the player closes How to play
+    advance(0);
+    EXPECT_TRUE(hints_task_shown());
+    EXPECT_TRUE(shown(notices().task_face));
+    advance(t0 + 1680000 - 1 - now());
+    EXPECT_EQ(notices().task_face->anim, 0);
+    advance(1);
+    EXPECT_EQ(notices().task_face->anim, 5);
+    advance(1000000);
+
+    const int threads = hints_threads_running();
+    gameplay_set_state(GP_HELP);
+    gui_show_idea("Later");
+    advance(0);
+    EXPECT_EQ(hints_threads_running(), threads + 1);
+    game_set_state(STATE_MENU); // Save and Exit ends the game the idea came in
+    advance(0);
+    EXPECT_EQ(hints_threads_running(), threads);
+    EXPECT_FALSE(hints_idea_shown());
 }
 
 TEST_F(Hints, TheDiaryGlowsTwoSecondsInModesOneAndThreeOnly) {

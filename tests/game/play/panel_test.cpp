@@ -1,13 +1,19 @@
 // The gameplay panel over the real start-up: the five modes' tables, the
 // corners and the slot row, the strip's slide up and down, the slots' labels,
-// scrolling with seven items, the in-game menu, the diary book, and that the
-// panel keeps still outside the gameplay state.
+// scrolling with seven items, the in-game menu, the diary book, that the
+// panel keeps still outside the gameplay state, that over a modal screen only
+// its in-game menu answers, and that Preferences and back keep the screen,
+// the charges and the used skip.
 #include "core/requests.h"
 #include "game/panel_fixture.h"
+#include "game/play/dialogs.h"
+#include "game/play/diary_window.h"
 #include "render/particle_system.h"
 #include "world/inventory.h"
+#include "world/script.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <unistd.h>
 
@@ -80,7 +86,7 @@ protected:
 
 TEST_F(Panel, EachModeShowsItsTableAndModeZeroShowsNothing) {
     const std::map<int, std::map<std::string, std::string>> table = {
-        {MODE_INVENTORY, all_shown({"bottom", "buttons", "hints", "owl", "strip", "slots", "book"})},
+        {MODE_INVENTORY, all_shown({"bottom", "buttons", "hints", "owl", "strip", "book"})},
         {MODE_HIDDEN_OBJECTS, all_shown({"bottom", "buttons", "hints", "owl", "list", "book"})},
         {MODE_MINIGAME, all_shown({"bottom", "buttons", "hints", "owl", "minigame", "book"})},
         {MODE_VIDEO, all_shown({"video"})},
@@ -95,9 +101,10 @@ TEST_F(Panel, EachModeShowsItsTableAndModeZeroShowsNothing) {
         EXPECT_TRUE(groups().empty()) << "leaving mode " << mode;
         EXPECT_EQ(notices().owl_sparkle->skipped, 1);
     }
-    // Entering mode 1 puts the slots below the screen, under the lowered strip.
+    // Entering mode 1 puts the slots below the screen, hidden, under the lowered strip.
     gameplay_set_mode(MODE_INVENTORY);
     EXPECT_FLOAT_EQ(q().slots[3].backtile->y, -48);
+    EXPECT_FALSE(shown(q().slots[3].backtile));
     EXPECT_FLOAT_EQ(q().strip->y, 16);
     EXPECT_FALSE(gui_inventory_raised());
 }
@@ -413,5 +420,216 @@ TEST_F(Panel, MinigameCaptionsAndTheVideosSkipAnswerThePointer) {
     EXPECT_EQ(gui_handle_click(925, 725), 0); // stops the video and lets the click go on
     EXPECT_EQ(gui_handle_over(500, 400), 0);
     EXPECT_FLOAT_EQ(q().video_skip.shadow->r, 0);
+}
+
+// After the strip was used and the mode changed (a script's set_mode while
+// the strip was up, or while it slid down), no slot stays shown below the
+// strip: their tops would peek over its lower edge.
+TEST_F(Panel, NoSlotStaysShownUnderTheStripAfterAModeChange) {
+    give_every_item();
+    raise_strip();
+    hover(500, 161); // the slide down begins
+    gameplay_set_mode(MODE_MINIGAME);
+    frames(0.4f); // and ends after the mode change
+    gameplay_set_mode(MODE_INVENTORY);
+    frames(0.4f);
+    raise_strip();
+    gameplay_set_mode(MODE_INVENTORY); // the script sets the mode it is in
+    frames(0.4f);
+    for (const PanelSlot& slot : q().slots) {
+        EXPECT_FALSE(shown(slot.backtile));
+        EXPECT_FALSE(shown(slot.picture));
+    }
+    EXPECT_FALSE(gui_inventory_raised());
+    raise_strip(); // and the strip still rises with its slots
+    EXPECT_TRUE(shown(q().slots[0].picture));
+}
+
+// Every modal screen waits for its own answer: the panel's hint, skip, help,
+// book, strip and slots do nothing over it, and the click is the screen's as
+// any click there would be (a dialog's line is answered, help closes, a
+// confirm and the congratulations keep waiting, the diary closes off its book).
+class PanelUnderScreens : public Panel {
+protected:
+    void SetUp() override {
+        Panel::SetUp();
+        ASSERT_TRUE(script_run_string("function answered() answers = (answers or 0) + 1 end"));
+        inventory_add("brass_key", 1);
+        gui_refresh_inventory();
+    }
+    void TearDown() override {
+        wait_for_handlers();
+        Panel::TearDown();
+    }
+    static void open_screen(int screen) {
+        switch (screen) {
+        case GP_DIALOG: dialog_show("", 0, "A line", "answered"); break;
+        case GP_CONGRATULATIONS: congratulations_show("brass_key", "somewhere"); break;
+        case GP_HELP: help_show("Some help"); break;
+        case GP_INSTRUCTIONS: instructions_show(); break;
+        case GP_CONFIRM: confirm_show("Sure?", "answered"); break;
+        case GP_DIARY: gameplay_set_state(GP_DIARY); break;
+        default: break;
+        }
+        ASSERT_EQ(gameplay_get_state(), screen);
+    }
+    // A quad that shows while the screen is open.
+    static Quad* screen_quad(int screen) {
+        const DialogQuads& d = dialogs_quads();
+        switch (screen) {
+        case GP_DIALOG: return d.portrait;
+        case GP_CONGRATULATIONS: return d.congratulations_panel;
+        case GP_HELP: return d.help_text.front;
+        case GP_INSTRUCTIONS: return d.instruction_picture;
+        case GP_CONFIRM: return d.confirm_box;
+        default: return diary_window_quads().book;
+        }
+    }
+    static int answers() {
+        int n = 0;
+        script_with_state([&](lua_State* L) {
+            lua_getglobal(L, "answers");
+            n = static_cast<int>(lua_tointeger(L, -1));
+            lua_pop(L, 1);
+        });
+        return n;
+    }
+    static void wait_for_handlers() {
+        for (int i = 0; i < 2000 && script_handlers_running() > 0; ++i) {
+            requests_serve();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(script_handlers_running(), 0);
+    }
+};
+
+constexpr int SCREENS[] = {GP_DIALOG, GP_CONGRATULATIONS, GP_HELP, GP_INSTRUCTIONS, GP_CONFIRM, GP_DIARY};
+
+TEST_F(PanelUnderScreens, ThePanelsButtonsDoNothingOverAModalScreen) {
+    // What each screen does with a click that is not on its own controls.
+    constexpr int ANSWERED =
+        -1; // the dialog's line was answered (the screen stays until its callback ends it)
+    struct Input {
+        const char* name;
+        int mode;
+        float x, y;
+        int after[6]; // the state after the click, per screen in SCREENS' order
+    } inputs[] = {
+        {"hint button",
+         MODE_INVENTORY,
+         960,
+         60,
+         {ANSWERED, GP_CONGRATULATIONS, GP_PLAY, GP_PLAY, GP_CONFIRM, GP_PLAY}},
+        {"diary book",
+         MODE_INVENTORY,
+         40,
+         40,
+         {ANSWERED, GP_CONGRATULATIONS, GP_PLAY, GP_PLAY, GP_CONFIRM, GP_PLAY}},
+        {"strip and slot",
+         MODE_INVENTORY,
+         192,
+         64,
+         {ANSWERED, GP_CONGRATULATIONS, GP_PLAY, GP_PLAY, GP_CONFIRM, GP_PLAY}},
+        {"skip caption",
+         MODE_MINIGAME,
+         954,
+         666,
+         {ANSWERED, GP_CONGRATULATIONS, GP_PLAY, GP_PLAY, GP_CONFIRM, GP_PLAY}}, // the diary's close button
+        {"help caption",
+         MODE_MINIGAME,
+         70,
+         666,
+         {ANSWERED, GP_CONGRATULATIONS, GP_PLAY, GP_PLAY, GP_CONFIRM, GP_DIARY}}, // on the diary's page
+    };
+    const int threads = hints_threads_running();
+    for (const Input& input : inputs) {
+        for (int k = 0; k < 6; ++k) {
+            const int screen = SCREENS[k];
+            SCOPED_TRACE(std::string(input.name) + " over screen " + std::to_string(screen));
+            gameplay_set_mode(input.mode);
+            open_screen(screen);
+            const int answers_before = answers();
+            hover(input.x, 5); // the strip's edge
+            hover(input.x, input.y);
+            click(input.x, input.y);
+            wait_for_handlers();
+            advance(0);
+            EXPECT_FALSE(gui_inventory_raised());
+            EXPECT_EQ(inventory_is_held(""), 1);
+            EXPECT_EQ(hints_threads_running(), threads); // no refusal notice either
+            EXPECT_EQ(script_runs("hint") + script_runs("skip") + script_runs("on_help"), 0);
+            if (input.after[k] == ANSWERED) {
+                EXPECT_EQ(answers(), answers_before + 1);
+                EXPECT_TRUE(dialog_closing());
+            } else {
+                EXPECT_EQ(gameplay_get_state(), input.after[k]);
+                EXPECT_EQ(answers(), answers_before);
+            }
+            gameplay_set_state(GP_PLAY);
+        }
+    }
+}
+
+// Over every screen the menu button and Escape open the in-game menu;
+// Continue leaves the screen as it was, and so do Preferences and back:
+// the screen is still open and still takes its answer.
+TEST_F(PanelUnderScreens, TheInGameMenuAndPreferencesKeepTheScreenAndItsAnswer) {
+    for (int screen : SCREENS) {
+        SCOPED_TRACE("screen " + std::to_string(screen));
+        gameplay_set_mode(MODE_INVENTORY);
+        open_screen(screen);
+        hover(66, 106);
+        EXPECT_TRUE(shown(q().menu_highlight));
+        click(66, 106);
+        EXPECT_TRUE(gui_menu_open());
+        click(512, 500); // Continue
+        EXPECT_FALSE(gui_menu_open());
+        EXPECT_EQ(gameplay_get_state(), screen);
+        on_key_down(SDLK_ESCAPE, 0);
+        EXPECT_TRUE(gui_menu_open());
+        click(512, 404); // Preferences
+        EXPECT_EQ(game_get_state(), STATE_SETTINGS);
+        game_set_state(STATE_GAMEPLAY);
+        EXPECT_EQ(gameplay_get_state(), screen);
+        EXPECT_TRUE(shown(screen_quad(screen)));
+        EXPECT_EQ(groups()["strip"], "shown");
+        if (screen == GP_DIALOG) {
+            const int before = answers();
+            click(512, 384);
+            wait_for_handlers();
+            EXPECT_EQ(answers(), before + 1);
+        }
+        if (screen == GP_CONFIRM) {
+            click(397, 334); // yes
+            EXPECT_EQ(gameplay_get_state(), GP_PLAY);
+        }
+        gameplay_set_state(GP_PLAY);
+    }
+}
+
+// Preferences and back in a minigame whose skip was used: the skip stays
+// used (no second skip this visit), and the charges are what they were.
+TEST_F(Panel, PreferencesAndBackKeepAMinigamesUsedSkipAndTheCharges) {
+    gameplay_set_difficulty(0);
+    gameplay_set_mode(MODE_MINIGAME);
+    advance(500000); // the threads' first sleeps, begun before, end
+    advance(6 * 500000);
+    ASSERT_EQ(hints_skip_charge(), 6);
+    click(954, 666);
+    ASSERT_EQ(script_runs("skip"), 1);
+    ASSERT_TRUE(hints_skip_used());
+    const int hint = hints_hint_charge();
+    gui_open_menu();
+    click(512, 404);
+    ASSERT_EQ(game_get_state(), STATE_SETTINGS);
+    game_set_state(STATE_GAMEPLAY);
+    EXPECT_EQ(gameplay_get_mode(), MODE_MINIGAME);
+    EXPECT_EQ(groups()["minigame"], "shown");
+    EXPECT_TRUE(hints_skip_used());
+    EXPECT_EQ(hints_hint_charge(), hint);
+    advance(6 * 500000);
+    EXPECT_EQ(hints_skip_charge(), 0); // a used skip does not charge again this visit
+    click(954, 666);
+    EXPECT_EQ(script_runs("skip"), 1);
 }
 } // namespace
