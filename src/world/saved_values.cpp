@@ -1,0 +1,117 @@
+// Saved values: taking the player's values from the catalogues and putting a
+// record of them back by name, id and order.
+#include "world/saved_values.h"
+
+#include "world/diary.h"
+#include "world/inventory.h"
+#include "world/variables.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace {
+void apply_variables(const std::vector<SavedVariable>& saved, SavedValuesReport& report) {
+    std::unordered_map<std::string, bool> reached;
+    for (const SavedVariable& v : saved) {
+        const int type = variables_type_of(v.name);
+        if (type == 0) {
+            report.dropped_variables.push_back(v.name);
+        } else if (type != v.type) {
+            report.retyped.push_back({v.name, v.type, type});
+            reached[v.name] = true;
+        } else {
+            variables_assign(v.name, type, v.value);
+            reached[v.name] = true;
+        }
+    }
+    variables_for_each([&](const std::string& name, int, int64_t) {
+        if (!reached.count(name)) ++report.unmatched;
+    });
+}
+
+void apply_items(const std::vector<SavedItem>& saved, SavedValuesReport& report) {
+    std::unordered_map<std::string, bool> reached;
+    for (const SavedItem& s : saved) {
+        InventoryItem* item = inventory_find(s.name);
+        if (!item) {
+            report.dropped_items.push_back(s.name);
+            continue;
+        }
+        item->count = static_cast<int8_t>(s.count);
+        reached[s.name] = true;
+    }
+    inventory_for_each([&](InventoryItem& item) {
+        if (!reached.count(item.name)) ++report.unmatched;
+    });
+}
+
+// The k-th saved mark of an id goes to the k-th entry of that id; entries
+// past the saved marks of their id follow the last of them.
+void apply_diary(const std::vector<SavedDiaryMark>& saved, SavedValuesReport& report) {
+    std::map<uint16_t, std::vector<int>> marks; // id → shown flags in saved order
+    for (const SavedDiaryMark& mark : saved)
+        marks[mark.id].push_back(mark.shown);
+    std::map<uint16_t, size_t> taken; // id → entries of it met so far
+    diary_for_each([&](DiaryEntry& entry) {
+        const uint16_t id = static_cast<uint16_t>(entry.id);
+        const size_t k = taken[id]++;
+        auto found = marks.find(id);
+        if (found == marks.end()) {
+            ++report.unmatched;
+            return;
+        }
+        const std::vector<int>& flags = found->second;
+        if (k >= flags.size()) ++report.unmatched;
+        entry.shown = flags[k < flags.size() ? k : flags.size() - 1];
+    });
+    for (const auto& [id, flags] : marks) {
+        const size_t entries = taken.count(id) ? taken[id] : 0;
+        for (size_t k = entries; k < flags.size(); ++k)
+            report.dropped_diary.push_back(id);
+    }
+}
+
+// "variable a" or "variables a, b".
+void describe(std::string& out, const char* one, const char* many, const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    if (!out.empty()) out += "; ";
+    out += names.size() == 1 ? one : many;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i ? ", " : " ") + names[i];
+}
+} // namespace
+
+bool SavedValuesReport::nothing_lost() const {
+    return dropped_variables.empty() && dropped_items.empty() && dropped_diary.empty() && retyped.empty();
+}
+
+SavedValues saved_values_take() {
+    SavedValues saved;
+    variables_for_each([&](const std::string& name, int type, int64_t value) {
+        saved.variables.push_back({name, type, value});
+    });
+    inventory_for_each([&](InventoryItem& item) { saved.items.push_back({item.name, item.count.get()}); });
+    diary_for_each([&](DiaryEntry& entry) {
+        saved.diary.push_back({static_cast<uint16_t>(entry.id), entry.shown.get()});
+    });
+    return saved;
+}
+
+SavedValuesReport saved_values_apply(const SavedValues& saved) {
+    SavedValuesReport report;
+    apply_variables(saved.variables, report);
+    apply_items(saved.items, report);
+    apply_diary(saved.diary, report);
+    return report;
+}
+
+std::string saved_values_describe_dropped(const SavedValuesReport& report) {
+    std::string out;
+    describe(out, "variable", "variables", report.dropped_variables);
+    describe(out, "item", "items", report.dropped_items);
+    std::vector<std::string> ids;
+    for (uint16_t id : report.dropped_diary)
+        ids.push_back(std::to_string(id));
+    describe(out, "diary entry", "diary entries", ids);
+    return out;
+}
