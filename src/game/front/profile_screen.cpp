@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <vector>
 
@@ -71,11 +72,12 @@ constexpr Text TEXT_NOT_CREATED = {"#TEXT_PROFILE_NOT_CREATED",
 constexpr Text TEXT_FULL = {"#TEXT_PROFILES_FULL", "Eight players at most"};
 constexpr Text TEXT_DELETE_WHO = {"#TEXT_DELETE_WHO", "Delete {name}?"};
 constexpr Text TEXT_SURE = {"#TEXT_ARE_YOU_SHURE", "Are you sure?"};
-constexpr Text TEXT_DAMAGED = {"#TEXT_PROFILE_DAMAGED",
-                               "The saved game of {name} was damaged; what could be read was loaded."};
-constexpr Text TEXT_COPY_KEPT = {"#TEXT_PROFILE_COPY_KEPT", "A copy of the old file is kept as {path}"};
+// The damage notice is read in the idea box over the main menu, whose plates
+// leave about 44 characters a line free in its middle: three short lines.
+constexpr Text TEXT_DAMAGED = {"#TEXT_PROFILE_DAMAGED", "{name}'s saved game was damaged."};
+constexpr Text TEXT_COPY_KEPT = {"#TEXT_PROFILE_COPY_KEPT", "A copy of the old file is kept in\n{folder}"};
 constexpr Text TEXT_COPY_FAILED = {"#TEXT_PROFILE_COPY_FAILED",
-                                   "Its old file cannot be copied, so the game does not save over it."};
+                                   "Its old file cannot be copied,\nso the game does not save over it."};
 
 std::string text_of(const Text& text) {
     const std::string found = tags_get(std::string(text.tag));
@@ -656,9 +658,9 @@ void profiles_screen_set_accept_action(void (*action)()) {
 
 std::string profiles_screen_damaged_text(const std::string& profile, const std::string& backup) {
     const std::string damaged = fill(text_of(TEXT_DAMAGED), "{name}", profiles_display_name(profile));
-    const std::string copy = backup.empty() ? text_of(TEXT_COPY_FAILED)
-                                            : fill(text_of(TEXT_COPY_KEPT), "{path}", shown_path(backup));
-    return damaged + "\n" + copy;
+    if (backup.empty()) return damaged + "\n" + text_of(TEXT_COPY_FAILED);
+    const std::string folder = shown_path(std::filesystem::path(backup).parent_path().string());
+    return damaged + "\n" + fill(text_of(TEXT_COPY_KEPT), "{folder}", folder);
 }
 
 const ProfileScreenQuads& profiles_screen_quads() {

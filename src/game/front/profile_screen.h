@@ -92,6 +92,6 @@ const std::string& profiles_screen_row_file(int row);
 const std::string& profiles_screen_typed_name();
 const std::string& profiles_screen_dialog_text();
 const std::string& profiles_screen_note();
-// The notice a damaged profile gives: it names the profile and where the copy
-// of its old file is kept ("" when none could be made).
+// The notice a damaged profile gives: it names the profile and the folder
+// where the copy of its old file is kept (backup "" when none could be made).
 std::string profiles_screen_damaged_text(const std::string& profile, const std::string& backup);

@@ -392,13 +392,16 @@ TEST_F(ProfileScreen, ACreateTheDiskRefusesKeepsTheDialogOpenWithAMessage) {
 TEST_F(ProfileScreen, TheDamagedProfileNoticeNamesTheProfileAndItsCopy) {
     open_screen({});
     const std::string home = std::getenv("HOME");
-    EXPECT_EQ(
-        profiles_screen_damaged_text("zoe-angstrom", home + "/data/Korvo/Mistlebrook/zoe-angstrom.jsk.bak"),
-        "The saved game of Zoe Angstrom was damaged; what could be read was loaded.\n"
-        "A copy of the old file is kept as ~/data/Korvo/Mistlebrook/zoe-angstrom.jsk.bak");
+    EXPECT_EQ(profiles_screen_damaged_text("zoe-angstrom",
+                                           home + "/.local/share/Korvo/Mistlebrook/zoe-angstrom.jsk.bak"),
+              "Zoe Angstrom's saved game was damaged.\n"
+              "A copy of the old file is kept in\n"
+              "~/.local/share/Korvo/Mistlebrook");
+    EXPECT_EQ(profiles_screen_damaged_text("bob", "/srv/saves/bob.jsk.bak"),
+              "Bob's saved game was damaged.\nA copy of the old file is kept in\n/srv/saves");
     EXPECT_EQ(profiles_screen_damaged_text("bob", ""),
-              "The saved game of Bob was damaged; what could be read was loaded.\n"
-              "Its old file cannot be copied, so the game does not save over it.");
+              "Bob's saved game was damaged.\n"
+              "Its old file cannot be copied,\nso the game does not save over it.");
 }
 
 TEST_F(ProfileScreen, AcceptAndDeleteWithNoSelectedRowDoNothing) {
