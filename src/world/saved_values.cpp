@@ -6,23 +6,28 @@
 #include "world/inventory.h"
 #include "world/variables.h"
 
-#include <map>
+#include <algorithm>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
+// Names the record reached; views into the record, which outlives the set.
+using Reached = std::unordered_set<std::string_view>;
+
 void apply_variables(const std::vector<SavedVariable>& saved, SavedValuesReport& report) {
-    std::unordered_map<std::string, bool> reached;
+    Reached reached(saved.size());
     for (const SavedVariable& v : saved) {
         const int type = variables_type_of(v.name);
         if (type == 0) {
             report.dropped_variables.push_back(v.name);
-        } else if (type != v.type) {
-            report.retyped.push_back({v.name, v.type, type});
-            reached[v.name] = true;
-        } else {
-            variables_assign(v.name, type, v.value);
-            reached[v.name] = true;
+            continue;
         }
+        if (type != v.type)
+            report.retyped.push_back({v.name, v.type, type});
+        else
+            variables_assign(v.name, type, v.value);
+        reached.insert(v.name);
     }
     variables_for_each([&](const std::string& name, int, int64_t) {
         if (!reached.count(name)) ++report.unmatched;
@@ -30,7 +35,7 @@ void apply_variables(const std::vector<SavedVariable>& saved, SavedValuesReport&
 }
 
 void apply_items(const std::vector<SavedItem>& saved, SavedValuesReport& report) {
-    std::unordered_map<std::string, bool> reached;
+    Reached reached(saved.size());
     for (const SavedItem& s : saved) {
         InventoryItem* item = inventory_find(s.name);
         if (!item) {
@@ -38,7 +43,7 @@ void apply_items(const std::vector<SavedItem>& saved, SavedValuesReport& report)
             continue;
         }
         item->count = static_cast<int8_t>(s.count);
-        reached[s.name] = true;
+        reached.insert(s.name);
     }
     inventory_for_each([&](InventoryItem& item) {
         if (!reached.count(item.name)) ++report.unmatched;
@@ -48,26 +53,33 @@ void apply_items(const std::vector<SavedItem>& saved, SavedValuesReport& report)
 // The k-th saved mark of an id goes to the k-th entry of that id; entries
 // past the saved marks of their id follow the last of them.
 void apply_diary(const std::vector<SavedDiaryMark>& saved, SavedValuesReport& report) {
-    std::map<uint16_t, std::vector<int>> marks; // id → shown flags in saved order
-    for (const SavedDiaryMark& mark : saved)
-        marks[mark.id].push_back(mark.shown);
-    std::map<uint16_t, size_t> taken; // id → entries of it met so far
+    // The marks grouped by id, each group in saved order.
+    std::vector<SavedDiaryMark> marks = saved;
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const SavedDiaryMark& a, const SavedDiaryMark& b) { return a.id < b.id; });
+    // The marks of an id: the first of them and how many there are.
+    auto marks_of = [&](uint16_t id) {
+        const auto first = std::lower_bound(marks.begin(), marks.end(), id,
+                                            [](const SavedDiaryMark& m, uint16_t v) { return m.id < v; });
+        const auto last = std::upper_bound(first, marks.end(), id,
+                                           [](uint16_t v, const SavedDiaryMark& m) { return v < m.id; });
+        return std::make_pair(first, static_cast<size_t>(last - first));
+    };
+    std::unordered_map<uint16_t, size_t> met(marks.size()); // id → entries of it met so far
     diary_for_each([&](DiaryEntry& entry) {
         const uint16_t id = static_cast<uint16_t>(entry.id);
-        const size_t k = taken[id]++;
-        auto found = marks.find(id);
-        if (found == marks.end()) {
-            ++report.unmatched;
-            return;
-        }
-        const std::vector<int>& flags = found->second;
-        if (k >= flags.size()) ++report.unmatched;
-        entry.shown = flags[k < flags.size() ? k : flags.size() - 1];
+        const size_t k = met[id]++;
+        const auto [first, count] = marks_of(id);
+        if (k >= count) ++report.unmatched;
+        if (count > 0) entry.shown = first[static_cast<long>(std::min(k, count - 1))].shown;
     });
-    for (const auto& [id, flags] : marks) {
-        const size_t entries = taken.count(id) ? taken[id] : 0;
-        for (size_t k = entries; k < flags.size(); ++k)
+    for (auto group = marks.begin(); group != marks.end();) {
+        const uint16_t id = group->id;
+        const size_t count = marks_of(id).second;
+        const auto found = met.find(id);
+        for (size_t k = found == met.end() ? 0 : found->second; k < count; ++k)
             report.dropped_diary.push_back(id);
+        group += static_cast<long>(count);
     }
 }
 
