@@ -45,18 +45,15 @@ void check_result(int result, const std::string& text) {
         FUZZ_CHECK(at != std::string::npos, detail);
         rest.erase(0, at + end.size());
     }
+    // Names hold any byte, these texts too: only where the lines start and end is sure.
     const std::string failure = std::string("ERROR: ") + PROFILE + ": ";
-    if (result == PROFILE_VARIABLE_TYPE) {
-        const size_t at = rest.rfind(failure);
-        FUZZ_CHECK(at != std::string::npos && ends_with(rest, ".\n") &&
-                       rest.find(" vs ", at) != std::string::npos,
-                   detail);
-        rest.erase(at);
-    }
+    const std::string warning = std::string("WARNING: Profile \"") + PROFILE + "\": ";
+    if (result == PROFILE_VARIABLE_TYPE)
+        FUZZ_CHECK(rest.find(failure) != std::string::npos && rest.find(" vs ") != std::string::npos, detail);
     if (rest.empty()) return;
-    FUZZ_CHECK(starts_with(rest, std::string("WARNING: Profile \"") + PROFILE + "\": ") &&
-                   ends_with(rest, ".\n"),
-               detail);
+    const bool starts_well =
+        starts_with(rest, warning) || (result == PROFILE_VARIABLE_TYPE && starts_with(rest, failure));
+    FUZZ_CHECK(starts_well && ends_with(rest, ".\n"), detail);
 }
 } // namespace
 

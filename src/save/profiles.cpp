@@ -280,7 +280,8 @@ int read_variables(const std::string& profile, ByteReader& in, std::vector<Saved
             return PROFILE_BAD_VARIABLE_MARKER;
         if (!known_type(type)) {
             // How wide the value is cannot be known, so nothing after it can be read.
-            *failure = "ERROR: " + profile + ": " + v.name + ": " + std::to_string(type) + " vs " +
+            // Printed as a C string, as every line with a name from the file: up to a zero byte.
+            *failure = "ERROR: " + profile + ": " + v.name.c_str() + ": " + std::to_string(type) + " vs " +
                        std::to_string(variables_type_of(v.name)) + ".\n";
             return PROFILE_VARIABLE_TYPE;
         }
