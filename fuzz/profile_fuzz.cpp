@@ -28,11 +28,13 @@ const char* const DIARY = "#title 1 1 1 0 1 TEXT \"The lanterns\"\n"
                           "#far 70000 1 2 0 1 TEXT \"Far away\"\n";
 const char* const PROFILE = "fuzz";
 
-// The messages of a decode: the refused location (read first), then at
-// most one line naming what stopped it. Names may hold any byte, line breaks too.
+// The messages of a decode: the refused location (read first), WARNING lines
+// naming what the catalogues no longer have or what changed type, then at
+// most one ERROR line naming a type byte that stopped it. Names may hold any
+// byte, line breaks too.
 void check_result(int result, const std::string& text) {
-    static const std::set<int> codes = {0,   102, 103, 104, 105, 106, 107, 108, 109,
-                                        110, 111, 112, 113, 114, 115, 116, 117, 119};
+    static const std::set<int> codes = {0,   101, 102, 103, 104, 105, 106, 107,
+                                        109, 110, 111, 112, 114, 115, 116, 119};
     const std::string detail = "code " + std::to_string(result) + "\n" + text;
     FUZZ_CHECK(codes.count(result), detail);
     std::string rest = text;
@@ -43,15 +45,15 @@ void check_result(int result, const std::string& text) {
         FUZZ_CHECK(at != std::string::npos, detail);
         rest.erase(0, at + end.size());
     }
+    // Names hold any byte, these texts too: only where the lines start and end is sure.
+    const std::string failure = std::string("ERROR: ") + PROFILE + ": ";
+    const std::string warning = std::string("WARNING: Profile \"") + PROFILE + "\": ";
+    if (result == PROFILE_VARIABLE_TYPE)
+        FUZZ_CHECK(rest.find(failure) != std::string::npos && rest.find(" vs ") != std::string::npos, detail);
     if (rest.empty()) return;
-    FUZZ_CHECK(starts_with(rest, std::string("ERROR: ") + PROFILE + ": "), detail);
-    if (result == PROFILE_UNKNOWN_VARIABLE || result == PROFILE_UNKNOWN_ITEM) {
-        FUZZ_CHECK(ends_with(rest, " not found.\n"), detail);
-    } else {
-        FUZZ_CHECK(result == PROFILE_VARIABLE_TYPE && ends_with(rest, ".\n") &&
-                       rest.find(" vs ") != std::string::npos,
-                   detail);
-    }
+    const bool starts_well =
+        starts_with(rest, warning) || (result == PROFILE_VARIABLE_TYPE && starts_with(rest, failure));
+    FUZZ_CHECK(starts_well && ends_with(rest, ".\n"), detail);
 }
 } // namespace
 

@@ -3,16 +3,26 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 namespace {
-std::string g_save_dir; // the save folder; main thread writes it at init and free
+std::string g_save_dir;                      // the save folder; main thread writes it at init and free
+std::atomic<unsigned> g_temporary_serial{0}; // numbers this process's temporary files
+
+// Temporary files are ".glimmer-<pid>-<n>": short beside any file name, and
+// the process id tells a leftover from a write under way in another run.
+constexpr const char* TEMPORARY_PREFIX = ".glimmer-";
+constexpr int TEMPORARY_ATTEMPTS = 100;
 
 // Creates the folder and its missing parents with mode 0755 (SDL would make
 // them 0700). A folder that exists stays as it is.
@@ -43,6 +53,49 @@ void flush_folder(const std::filesystem::path& folder) {
     ::fsync(fd);
     ::close(fd);
 }
+// A new temporary file beside the target, created with mode 0666 so that the
+// umask applies as to any file the player makes; -1 when none can be made.
+int open_temporary(const std::filesystem::path& folder, std::string* name) {
+    for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
+        *name = (folder /
+                 (TEMPORARY_PREFIX + std::to_string(::getpid()) + "-" + std::to_string(g_temporary_serial++)))
+                    .string();
+        const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd; // EEXIST: a leftover of an earlier run with our id
+    }
+    return -1;
+}
+
+// The process id of ".glimmer-<pid>-<n>", or 0 when the name is not one.
+long temporary_owner(const std::string& name) {
+    const size_t prefix = std::char_traits<char>::length(TEMPORARY_PREFIX);
+    if (name.compare(0, prefix, TEMPORARY_PREFIX) != 0) return 0;
+    const size_t dash = name.find('-', prefix);
+    if (dash == std::string::npos || dash == prefix || dash + 1 == name.size()) return 0;
+    for (size_t i = prefix; i < name.size(); ++i)
+        if (i != dash && !std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
+    return std::strtol(name.c_str() + prefix, nullptr, 10);
+}
+
+// The older naming: ".<file>.XXXXXX" (mkstemp) beside "settings", "current",
+// a profile or a profile's backup.
+bool is_older_temporary(const std::string& name) {
+    if (name.size() < 9 || name[0] != '.' || name[name.size() - 7] != '.') return false;
+    for (size_t i = name.size() - 6; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    const std::string file = name.substr(1, name.size() - 8);
+    const size_t dot = file.find('.');
+    return file == "settings" || file == "current" ||
+           (dot != std::string::npos && dot > 0 && strncasecmp(file.c_str() + dot, ".jsk", 4) == 0);
+}
+
+bool is_leftover(const std::string& name) {
+    if (is_older_temporary(name)) return true;
+    const long owner = temporary_owner(name);
+    if (owner <= 0) return false;
+    // A running process may be writing it; kill(…, 0) only asks whether it runs.
+    return owner == ::getpid() || (::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH);
+}
 } // namespace
 
 void filesystem_init() {
@@ -68,6 +121,20 @@ void filesystem_init() {
     g_save_dir = folder.string();
     while (g_save_dir.size() > 1 && g_save_dir.back() == '/')
         g_save_dir.pop_back();
+    filesystem_remove_leftovers();
+}
+
+int filesystem_remove_leftovers() {
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(g_save_dir, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code type_error;
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file(type_error) || !is_leftover(name)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 const std::string& filesystem_get_save_dir() {
@@ -85,10 +152,9 @@ void filesystem_free() {
 bool filesystem_write_file(const std::string& path, const std::string& bytes) {
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.parent_path();
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = open_temporary(folder, &temporary);
     if (fd < 0) return false;
-    ::fchmod(fd, 0644);
     bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;

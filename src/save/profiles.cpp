@@ -1,7 +1,7 @@
 // Profile files: listing, the binary format, loading, saving, creating and
-// deleting, and the current profile.
+// deleting, backups of files that did not load whole, and the current profile.
 //
-// Two locks. The profile lock (lock) guards the current profile's name,
+// Two locks. The profile lock (lock) guards the current profile's name, file,
 // difficulty and location and the last listing; a save takes its snapshot of
 // the game state under it, so it never reads the location name while another
 // thread replaces it. The file lock (file_lock) lets one save or load of a
@@ -17,20 +17,22 @@
 #include "save/filesystem.h"
 #include "world/diary.h"
 #include "world/inventory.h"
+#include "world/saved_values.h"
 #include "world/variables.h"
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 // The markers say which field or section follows.
@@ -48,28 +50,29 @@ constexpr uint32_t DIARY_ENTRY_MARKER = 0x238E1F29;
 constexpr uint32_t END_MARKER = 0x12345678;
 
 constexpr const char* PROFILE_EXTENSION = ".jsk";
-constexpr const char* BACKUP_EXTENSION = ".bak";
+constexpr const char* NEW_PROFILE = "0"; // the whole file of a profile not played yet
 constexpr const char* CURRENT_FILE = "current";
 // Names are written with a one-byte length.
 constexpr size_t NAME_MAX_BYTES = 255;
+// The longest file name the file systems take.
+constexpr size_t FILE_NAME_MAX = 255;
 // "current" names a listed profile; nothing longer can match one.
 constexpr size_t CURRENT_FILE_LIMIT = 4096;
 
-struct ListedProfile {
-    std::string name; // the part of the file name before its first dot
-    std::string file; // the file name as the folder spells it ("Bob.JSK")
-};
-
 struct Profiles {
-    std::mutex file_lock;    // one save or load at a time
-    std::string failed_load; // profile whose file did not load
-                             // and is not yet backed up; file_lock
-    std::mutex lock;         // the profile lock: guards below
-    std::string current;     // "" when no profile
-    int difficulty = 0;      // 0 not chosen, 1 casual, 2 expert
-    std::string location;    // the game's location; "" = start
+    std::mutex file_lock;      // one save or load at a time; guards the two below
+    std::string unkept;        // a profile file that did not load whole and has no
+                               // backup yet: the next save makes one or saves nothing
+    std::string announced;     // the damaged file the player was last told about
+                               // ("<file>\n<hash of its bytes>")
+    std::mutex lock;           // the profile lock: guards below
+    std::string current;       // "" when no profile
+    std::string current_file;  // the file the current profile lives in
+    std::string current_named; // what "current" holds, as far as this run knows
+    int difficulty = 0;        // 0 not chosen, 1 casual, 2 expert
+    std::string location;      // the game's location; "" = start
     std::string start_location = "locations/01_girls_bedroom/game_intro"; // where a new game begins
-    std::vector<ListedProfile> listed;                                    // the last listing, folder order
+    std::vector<ProfileListing> listed;                                   // the last listing, sorted
     ProfileHooks hooks;                                                   // set by the game layer
     ThreadList saves; // background saves of location changes; joined by wait_saves and free
 } g;
@@ -226,6 +229,124 @@ void reset_game() {
     variables_reset();
 }
 
+// ---- reading a file ----
+
+// What a profile file holds, as far as it could be read.
+struct ProfileImage {
+    std::optional<std::string> location; // once the file got that far
+    SavedValues values;                  // the entries read, in file order
+    int difficulty = -1;                 // the last byte; -1 when the file ends before it
+    std::string failure;                 // the ERROR line of a failure that has one
+};
+
+bool known_type(uint8_t type) {
+    return type == VARIABLE_BOOLEAN || type == VARIABLE_INTEGER || type == VARIABLE_FLOAT;
+}
+
+// One variable's value, as wide as its type says.
+bool read_value(ByteReader& in, uint8_t type, int64_t* value) {
+    switch (type) {
+    case VARIABLE_BOOLEAN: {
+        uint8_t v = 0;
+        if (!in.u8(&v)) return false;
+        *value = v; // the byte as read
+        return true;
+    }
+    case VARIABLE_INTEGER: {
+        uint64_t v = 0;
+        if (!in.u64(&v)) return false;
+        *value = static_cast<int64_t>(v);
+        return true;
+    }
+    default: {
+        uint32_t v = 0;
+        if (!in.u32(&v)) return false;
+        *value = static_cast<int64_t>(v);
+        return true;
+    }
+    }
+}
+
+// A type byte that is none of the three ends the read with its ERROR line in failure.
+int read_variables(const std::string& profile, ByteReader& in, std::vector<SavedVariable>& out,
+                   std::string* failure) {
+    uint16_t count = 0;
+    if (!in.marker(VARIABLES_MARKER)) return PROFILE_BAD_VARIABLES_MARKER;
+    if (!in.u16(&count)) return PROFILE_VARIABLE_COUNT;
+    for (uint16_t i = 0; i < count; ++i) {
+        SavedVariable v;
+        uint8_t type = 0;
+        if (!in.marker(VARIABLE_ENTRY_MARKER) || !in.name(&v.name) || !in.u8(&type))
+            return PROFILE_BAD_VARIABLE_MARKER;
+        if (!known_type(type)) {
+            // How wide the value is cannot be known, so nothing after it can be read.
+            // Printed as a C string, as every line with a name from the file: up to a zero byte.
+            *failure = "ERROR: " + profile + ": " + v.name.c_str() + ": " + std::to_string(type) + " vs " +
+                       std::to_string(variables_type_of(v.name)) + ".\n";
+            return PROFILE_VARIABLE_TYPE;
+        }
+        v.type = type;
+        if (!read_value(in, type, &v.value)) return PROFILE_BAD_VARIABLE_MARKER;
+        out.push_back(std::move(v));
+    }
+    return PROFILE_OK;
+}
+
+int read_items(ByteReader& in, std::vector<SavedItem>& out) {
+    uint16_t count = 0;
+    if (!in.marker(INVENTORY_MARKER)) return PROFILE_BAD_INVENTORY_MARKER;
+    if (!in.u16(&count)) return PROFILE_ITEM_COUNT;
+    for (uint16_t i = 0; i < count; ++i) {
+        SavedItem item;
+        uint8_t held = 0;
+        if (!in.marker(ITEM_ENTRY_MARKER) || !in.name(&item.name) || !in.u8(&held))
+            return PROFILE_BAD_ITEM_MARKER;
+        item.count = static_cast<int8_t>(held);
+        out.push_back(std::move(item));
+    }
+    return PROFILE_OK;
+}
+
+int read_diary(ByteReader& in, std::vector<SavedDiaryMark>& out) {
+    uint16_t count = 0;
+    if (!in.marker(DIARY_MARKER)) return PROFILE_BAD_DIARY_MARKER;
+    if (!in.u16(&count)) return PROFILE_DIARY_COUNT;
+    for (uint16_t i = 0; i < count; ++i) {
+        SavedDiaryMark mark;
+        uint8_t shown = 0;
+        if (!in.marker(DIARY_ENTRY_MARKER) || !in.u16(&mark.id) || !in.u8(&shown))
+            return PROFILE_BAD_DIARY_MARKER_ENTRY;
+        mark.shown = shown;
+        out.push_back(mark);
+    }
+    return PROFILE_OK;
+}
+
+// Reads a profile file as far as it goes; the code of the first check that
+// failed, or PROFILE_OK. Only the single byte "0" is a new profile: any other
+// file without the signature is damaged.
+int read_profile(const std::string& profile, std::string_view bytes, ProfileImage& image) {
+    if (bytes == NEW_PROFILE) return PROFILE_OK;
+    ByteReader in(bytes);
+    if (!in.marker(SIGNATURE)) return PROFILE_BAD_SIGNATURE;
+    if (!in.marker(HEADER_MARKER)) return PROFILE_BAD_HEADER_MARKER;
+    uint8_t format = 0, version = 0;
+    if (!in.u8(&format) || !in.u8(&version) || format != FORMAT_BYTE || version != FORMAT_VERSION)
+        return PROFILE_BAD_FORMAT;
+    std::string location;
+    if (!in.marker(LOCATION_MARKER) || !in.name(&location)) return PROFILE_BAD_LOCATION_MARKER;
+    image.location = location;
+    if (int code = read_variables(profile, in, image.values.variables, &image.failure)) return code;
+    if (int code = read_items(in, image.values.items)) return code;
+    if (int code = read_diary(in, image.values.diary)) return code;
+    uint8_t level = 0;
+    if (!in.marker(END_MARKER) || !in.u8(&level)) return PROFILE_BAD_END_MARKER;
+    image.difficulty = level;
+    return PROFILE_OK;
+}
+
+// ---- loading ----
+
 // The location name becomes a path whose script runs: a name that is absolute
 // or climbs out of the data tree is not taken, and the game starts over.
 bool location_is_safe(const std::string& name) {
@@ -233,143 +354,69 @@ bool location_is_safe(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-void take_location(const std::string& profile, const std::string& name) {
+// False when the name is refused (the game then starts at the start location).
+bool take_location(const std::string& profile, const std::string& name) {
     std::lock_guard<std::mutex> hold(g.lock);
     if (location_is_safe(name)) {
         g.location = name;
-        return;
+        return true;
     }
     std::fprintf(stderr, "ERROR: Profile \"%s\": the location \"%s\" is refused; the game starts at %s.\n",
                  profile.c_str(), name.c_str(), g.start_location.c_str());
+    return false;
 }
 
-int decode_variables(const std::string& profile, ByteReader& in) {
-    uint16_t count = 0;
-    if (!in.marker(VARIABLES_MARKER)) return PROFILE_BAD_VARIABLES_MARKER;
-    if (!in.u16(&count)) return PROFILE_VARIABLE_COUNT;
-    std::unordered_map<std::string, int> types;
-    variables_for_each([&](const std::string& name, int type, int64_t) { types.emplace(name, type); });
-    if (count != static_cast<uint16_t>(types.size())) return PROFILE_VARIABLE_COUNT;
-    for (uint16_t i = 0; i < count; ++i) {
-        std::string name;
-        if (!in.marker(VARIABLE_ENTRY_MARKER) || !in.name(&name)) return PROFILE_BAD_VARIABLE_MARKER;
-        auto known = types.find(name);
-        if (known == types.end()) {
-            std::fprintf(stderr, "ERROR: %s: %s not found.\n", profile.c_str(), name.c_str());
-            return PROFILE_UNKNOWN_VARIABLE;
-        }
-        uint8_t type = 0;
-        if (!in.u8(&type)) return PROFILE_BAD_VARIABLE_MARKER;
-        if (type != known->second) {
-            std::fprintf(stderr, "ERROR: %s: %s: %d vs %d.\n", profile.c_str(), name.c_str(), type,
-                         known->second);
-            return PROFILE_VARIABLE_TYPE;
-        }
-        int64_t value = 0;
-        bool read = false;
-        switch (type) {
-        case VARIABLE_BOOLEAN: {
-            uint8_t v = 0;
-            read = in.u8(&v);
-            value = v; // the byte as read
-            break;
-        }
-        case VARIABLE_INTEGER: {
-            uint64_t v = 0;
-            read = in.u64(&v);
-            value = static_cast<int64_t>(v);
-            break;
-        }
-        case VARIABLE_FLOAT: {
-            uint32_t v = 0;
-            read = in.u32(&v);
-            value = static_cast<int64_t>(v);
-            break;
-        }
-        default: unknown_variable_type("ERROR: Unknown Variable Type while loading profile.");
-        }
-        if (!read) return PROFILE_BAD_VARIABLE_MARKER;
-        variables_assign(name, type, value);
-    }
-    return PROFILE_OK;
+void warn_about(const std::string& profile, const SavedValuesReport& report) {
+    const std::string dropped = saved_values_describe_dropped(report);
+    if (!dropped.empty())
+        std::fprintf(stderr, "WARNING: Profile \"%s\": skipped what the game no longer has: %s.\n",
+                     profile.c_str(), dropped.c_str());
+    for (const SavedValuesReport::Retyped& r : report.retyped)
+        std::fprintf(
+            stderr,
+            "WARNING: Profile \"%s\": variable %s is %s in the game and %s in the file; it keeps its "
+            "new-game value.\n",
+            profile.c_str(), r.name.c_str(), variables_type_name(r.type).c_str(),
+            variables_type_name(r.saved_type).c_str());
 }
 
-int decode_items(const std::string& profile, ByteReader& in) {
-    uint16_t count = 0;
-    if (!in.marker(INVENTORY_MARKER)) return PROFILE_BAD_INVENTORY_MARKER;
-    if (!in.u16(&count)) return PROFILE_ITEM_COUNT;
-    uint16_t records = 0;
-    inventory_for_each([&](InventoryItem&) { ++records; });
-    if (count != records) return PROFILE_ITEM_COUNT;
-    for (uint16_t i = 0; i < count; ++i) {
-        std::string name;
-        if (!in.marker(ITEM_ENTRY_MARKER) || !in.name(&name)) return PROFILE_BAD_ITEM_MARKER;
-        InventoryItem* item = inventory_find(name);
-        if (!item) {
-            std::fprintf(stderr, "ERROR: %s: %s not found.\n", profile.c_str(), name.c_str());
-            return PROFILE_UNKNOWN_ITEM;
-        }
-        uint8_t held = 0;
-        if (!in.u8(&held)) return PROFILE_BAD_ITEM_MARKER;
-        item->count = static_cast<int8_t>(held);
-    }
-    return PROFILE_OK;
-}
+// How a load went.
+struct LoadOutcome {
+    int code = PROFILE_OK;
+    bool location_refused = false;
+    bool catalogues_differ = false; // its entries fit the catalogues only by name
+    int difficulty = -1;            // to apply; -1 when none was read
+};
 
-int decode_diary(ByteReader& in) {
-    uint16_t count = 0;
-    if (!in.marker(DIARY_MARKER)) return PROFILE_BAD_DIARY_MARKER;
-    if (!in.u16(&count)) return PROFILE_DIARY_COUNT;
-    std::vector<DiaryEntry*> entries;
-    diary_for_each([&](DiaryEntry& entry) { entries.push_back(&entry); });
-    if (count != static_cast<uint16_t>(entries.size())) return PROFILE_DIARY_COUNT;
-    for (uint16_t i = 0; i < count; ++i) {
-        uint16_t id = 0;
-        uint8_t shown = 0;
-        if (!in.marker(DIARY_ENTRY_MARKER) || !in.u16(&id)) return PROFILE_BAD_DIARY_MARKER_ENTRY;
-        if (id != static_cast<uint16_t>(entries[i]->id)) return PROFILE_DIARY_ID;
-        if (!in.u8(&shown)) return PROFILE_BAD_DIARY_MARKER_ENTRY;
-        entries[i]->shown = shown;
-    }
-    return PROFILE_OK;
-}
-
-// Reads a profile image over a new game. difficulty is the byte read, or -1
-// when the image ends before it. Caller holds file_lock.
-int decode_file_locked(const std::string& profile, std::string_view bytes, int* difficulty) {
-    ByteReader in(bytes);
-    *difficulty = -1;
-    // No signature (the single byte "0" of a new profile among others): a new game.
-    if (!in.marker(SIGNATURE)) return PROFILE_OK;
-    if (!in.marker(HEADER_MARKER)) return PROFILE_BAD_HEADER_MARKER;
-    uint8_t format = 0, version = 0;
-    if (!in.u8(&format) || !in.u8(&version) || format != FORMAT_BYTE || version != FORMAT_VERSION)
-        return PROFILE_BAD_FORMAT;
-    std::string location;
-    if (!in.marker(LOCATION_MARKER) || !in.name(&location)) return PROFILE_BAD_LOCATION_MARKER;
-    take_location(profile, location);
-    if (int code = decode_variables(profile, in)) return code;
-    if (int code = decode_items(profile, in)) return code;
-    if (int code = decode_diary(in)) return code;
-    uint8_t level = 0;
-    if (!in.marker(END_MARKER) || !in.u8(&level)) return PROFILE_BAD_END_MARKER;
-    std::lock_guard<std::mutex> hold(g.lock);
-    g.difficulty = level;
-    *difficulty = level;
-    return PROFILE_OK;
-}
-
-// A load over a new game; bytes none when the file cannot be read. Caller
-// holds file_lock; the difficulty is applied by the caller without it.
-int load_locked(const std::string& name, std::optional<std::string_view> bytes, int* difficulty) {
-    *difficulty = -1;
+// Reads a profile over a new game and makes it the current profile; bytes
+// none when the file cannot be read. What was read before a failure stays.
+// Caller holds file_lock; the difficulty is applied by the caller without it.
+LoadOutcome load_locked(const ProfileListing& profile, std::optional<std::string_view> bytes) {
+    LoadOutcome outcome;
     reset_game();
     {
         std::lock_guard<std::mutex> hold(g.lock);
-        g.current = name;
+        g.current = profile.name;
+        g.current_file = profile.file;
     }
-    if (!bytes) return PROFILE_CANNOT_OPEN;
-    return decode_file_locked(name, *bytes, difficulty);
+    if (!bytes) {
+        outcome.code = PROFILE_CANNOT_OPEN;
+        return outcome;
+    }
+    ProfileImage image;
+    outcome.code = read_profile(profile.name, *bytes, image);
+    if (image.location) outcome.location_refused = !take_location(profile.name, *image.location);
+    const SavedValuesReport report = saved_values_apply(image.values);
+    warn_about(profile.name, report);
+    std::fputs(image.failure.c_str(), stderr);
+    // A new profile's "0" holds no entries to match.
+    outcome.catalogues_differ = image.location && outcome.code == PROFILE_OK && !report.exact();
+    if (outcome.code == PROFILE_OK && image.difficulty >= 0) {
+        std::lock_guard<std::mutex> hold(g.lock);
+        g.difficulty = image.difficulty;
+        outcome.difficulty = image.difficulty;
+    }
+    return outcome;
 }
 
 void apply_difficulty(int difficulty) {
@@ -377,19 +424,115 @@ void apply_difficulty(int difficulty) {
     if (difficulty >= 0 && hooks.apply_difficulty) hooks.apply_difficulty(difficulty);
 }
 
-// ---- files ----
+// ---- backups ----
 
-// The file of a profile: the listed spelling when the last listing had it.
-std::string file_name_locked(const std::string& name) {
-    for (const ListedProfile& listed : g.listed)
-        if (listed.name == name) return listed.file;
-    return name + PROFILE_EXTENSION;
+uint32_t fnv1a(const std::string& text) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 16777619u;
+    return hash;
 }
 
-std::string file_name(const std::string& name) {
-    std::lock_guard<std::mutex> hold(g.lock);
-    return file_name_locked(name);
+// A name cut to at most size bytes, never inside a UTF-8 character.
+std::string cut_name(const std::string& name, size_t size) {
+    size_t end = std::min(size, name.size());
+    while (end > 0 && end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end);
 }
+
+std::string backup_path(const std::string& path, int n) {
+    const std::filesystem::path target(path);
+    return (target.parent_path() / profiles_backup_name(target.filename().string(), n)).string();
+}
+
+// Keeps bytes (those of the file at path) as its newest backup: the older
+// ones move down a place and the oldest of PROFILE_BACKUPS goes. A newest
+// backup that holds these bytes already stays as it is (the same damaged
+// file loaded again). The backup's path, or "" when it cannot be written.
+std::string keep_backup(const std::string& path, const std::string& bytes) {
+    const std::string newest = backup_path(path, 0);
+    std::string kept;
+    if (filesystem_read_file(newest, &kept) && kept == bytes) return newest;
+    std::error_code ignored;
+    std::filesystem::remove(backup_path(path, PROFILE_BACKUPS - 1), ignored);
+    for (int n = PROFILE_BACKUPS - 2; n >= 0; --n)
+        std::filesystem::rename(backup_path(path, n), backup_path(path, n + 1), ignored);
+    return filesystem_write_file(newest, bytes) ? newest : "";
+}
+
+void say_kept(const std::string& profile, const std::string& backup, bool damaged) {
+    if (damaged)
+        std::fprintf(stderr, "ERROR: Profile \"%s\": the old file is kept as %s.\n", profile.c_str(),
+                     backup.c_str());
+    else
+        std::fprintf(
+            stderr,
+            "WARNING: Profile \"%s\": it was saved with other catalogues of the game; the old file is "
+            "kept as %s.\n",
+            profile.c_str(), backup.c_str());
+}
+
+void say_not_kept(const std::string& profile, const std::string& path) {
+    std::fprintf(stderr, "ERROR: Profile \"%s\": %s cannot be written, so the old file is not saved over.\n",
+                 profile.c_str(), backup_path(path, 0).c_str());
+}
+
+// What a load of a file means to the player.
+struct LoadReport {
+    int code = PROFILE_OK;
+    bool damaged = false;    // the file exists and did not load whole
+    std::string backup;      // where its old bytes are kept ("" when nowhere)
+    std::string fingerprint; // the file and its bytes, to tell the player once
+};
+
+// Loads a listed profile's file; a file that did not load whole, or fits the
+// catalogues only by name, is kept as a backup before anything saves over it.
+LoadReport load_file(const ProfileListing& profile) {
+    LoadReport report;
+    int difficulty = -1;
+    {
+        std::lock_guard<std::mutex> file_hold(g.file_lock);
+        const std::string path = filesystem_path(profile.file);
+        std::string bytes;
+        const bool readable = filesystem_read_file(path, &bytes);
+        std::error_code error;
+        const bool exists = std::filesystem::exists(path, error);
+        const LoadOutcome outcome =
+            load_locked(profile, readable ? std::optional<std::string_view>(bytes) : std::nullopt);
+        report.code = outcome.code;
+        difficulty = outcome.difficulty;
+        report.damaged = exists && (outcome.code != PROFILE_OK || outcome.location_refused);
+        report.fingerprint = profile.file + "\n" + std::to_string(std::hash<std::string>{}(bytes));
+        g.unkept.clear();
+        if (report.damaged || (exists && outcome.catalogues_differ)) {
+            report.backup = readable ? keep_backup(path, bytes) : "";
+            if (report.backup.empty()) {
+                say_not_kept(profile.name, path);
+                g.unkept = path;
+            } else {
+                say_kept(profile.name, report.backup, report.damaged);
+            }
+        }
+    }
+    apply_difficulty(difficulty);
+    return report;
+}
+
+// Tells the player of a damaged file, once for the same bytes.
+void announce(const std::string& profile, const LoadReport& report) {
+    if (!report.damaged) return;
+    {
+        std::lock_guard<std::mutex> file_hold(g.file_lock);
+        if (g.announced == report.fingerprint) return;
+    }
+    ProfileHooks hooks = profiles_hooks();
+    if (!hooks.damaged_notice || !hooks.damaged_notice(profile, report.backup)) return;
+    std::lock_guard<std::mutex> file_hold(g.file_lock);
+    g.announced = report.fingerprint;
+}
+
+// ---- listing and "current" ----
 
 // The profile name of a folder entry: the part before its first dot, when the
 // rest from that dot is ".jsk" in any case ("bob.jsk.bak" and "a.b.jsk" are
@@ -402,22 +545,86 @@ bool profile_of_file(const std::string& file, std::string* name) {
     return true;
 }
 
-// Before the first save after a failed load the player's old file is kept as
-// "<file>.bak": the state in memory is a new game with only part of the old
-// one read into it. False (and nothing saved) when the copy cannot be made.
-bool keep_backup(const std::string& profile, const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return true;
-    const std::string backup = path + BACKUP_EXTENSION;
-    std::string old;
-    if (!filesystem_read_file(path, &old, SIZE_MAX) || !filesystem_write_file(backup, old)) {
-        std::fprintf(stderr, "ERROR: Profile \"%s\": it did not load and %s cannot be written; not saved.\n",
-                     profile.c_str(), backup.c_str());
-        return false;
+bool listed_before(const ProfileListing& a, const ProfileListing& b) {
+    if (const int c = strcasecmp(a.name.c_str(), b.name.c_str())) return c < 0;
+    if (a.name != b.name) return a.name < b.name;
+    return a.file < b.file;
+}
+
+// The profile of a name: the current one's file when it is the current
+// profile, else the first listed file of that name, else "<name>.jsk".
+ProfileListing listing_of(const std::string& name) {
+    std::lock_guard<std::mutex> hold(g.lock);
+    if (name == g.current && !g.current_file.empty()) return {name, g.current_file};
+    for (const ProfileListing& listed : g.listed)
+        if (listed.name == name) return listed;
+    return {name, name + PROFILE_EXTENSION};
+}
+
+// Which listed profile the contents of "current" choose: the file it names
+// exactly, else the first profile of exactly that name, else the first whose
+// name equals it ignoring case; -1 for none.
+long chosen_by(const std::string& named, const std::vector<ProfileListing>& listed) {
+    const long count = static_cast<long>(listed.size());
+    for (long i = 0; i < count; ++i)
+        if (listed[i].file == named) return i;
+    for (long i = 0; i < count; ++i)
+        if (listed[i].name == named) return i;
+    for (long i = 0; i < count; ++i)
+        if (listed[i].name.size() == named.size() && strcasecmp(listed[i].name.c_str(), named.c_str()) == 0)
+            return i;
+    return -1;
+}
+
+// How "current" names a profile: by its name, or by its file name when
+// another listed file gives the same name. Caller holds lock.
+std::string reference_locked(const ProfileListing& profile) {
+    const auto same = std::count_if(g.listed.begin(), g.listed.end(),
+                                    [&](const ProfileListing& l) { return l.name == profile.name; });
+    return same > 1 ? profile.file : profile.name;
+}
+
+void write_current(const std::string& reference) {
+    std::lock_guard<std::mutex> file_hold(g.file_lock);
+    if (!filesystem_write_file(filesystem_path(CURRENT_FILE), reference)) {
+        std::fprintf(stderr, "ERROR: Profile \"%s\": \"%s\" cannot be written.\n", reference.c_str(),
+                     CURRENT_FILE);
+        return;
     }
-    std::fprintf(stderr, "ERROR: Profile \"%s\": it did not load; the old file is kept as %s.\n",
-                 profile.c_str(), backup.c_str());
-    return true;
+    std::lock_guard<std::mutex> hold(g.lock);
+    g.current_named = reference;
+}
+
+// "current" names the current profile from now on, so a kill or a crash
+// does not lose the player's choice; written only when that changes it.
+void remember_current() {
+    std::string reference;
+    {
+        std::lock_guard<std::mutex> hold(g.lock);
+        if (g.current.empty()) return;
+        reference = reference_locked({g.current, g.current_file});
+        if (reference == g.current_named) return;
+    }
+    write_current(reference);
+}
+
+// After a delete: "current" names the first profile left, or goes with the last one.
+void forget_in_current(const std::vector<ProfileListing>& left) {
+    if (!left.empty()) {
+        std::string reference;
+        {
+            std::lock_guard<std::mutex> hold(g.lock);
+            reference = reference_locked(left.front());
+            if (reference == g.current_named) return;
+        }
+        write_current(reference);
+        return;
+    }
+    std::lock_guard<std::mutex> file_hold(g.file_lock);
+    std::error_code ignored;
+    std::filesystem::remove(filesystem_path(CURRENT_FILE), ignored);
+    std::lock_guard<std::mutex> hold(g.lock);
+    g.current_named.clear();
 }
 } // namespace
 
@@ -434,6 +641,14 @@ std::string profiles_display_name(const std::string& name) {
         word_start = false;
     }
     return shown;
+}
+
+std::string profiles_backup_name(const std::string& file, int n) {
+    const std::string suffix = n == 0 ? ".bak" : ".bak." + std::to_string(n);
+    if (file.size() + suffix.size() <= FILE_NAME_MAX) return file + suffix;
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(fnv1a(file)));
+    return cut_name(file, FILE_NAME_MAX - suffix.size() - std::strlen(mark)) + mark + suffix;
 }
 
 void profiles_set_hooks(const ProfileHooks& hooks) {
@@ -453,23 +668,28 @@ const std::string& profiles_start_location() {
     return g.start_location;
 }
 
-std::vector<std::string> profiles_fs_list() {
-    std::vector<ListedProfile> listed;
+std::vector<ProfileListing> profiles_fs_list_files() {
+    std::vector<ProfileListing> listed;
     std::error_code error;
     for (std::filesystem::directory_iterator it(filesystem_get_save_dir(), error), end; !error && it != end;
          it.increment(error)) {
         // A folder with a profile's name could never be saved over.
         std::error_code type_error;
         if (!it->is_regular_file(type_error)) continue;
-        ListedProfile profile;
+        ProfileListing profile;
         profile.file = it->path().filename().string();
         if (profile_of_file(profile.file, &profile.name)) listed.push_back(std::move(profile));
     }
-    std::vector<std::string> names;
-    for (const ListedProfile& profile : listed)
-        names.push_back(profile.name);
+    std::sort(listed.begin(), listed.end(), listed_before);
     std::lock_guard<std::mutex> hold(g.lock);
-    g.listed = std::move(listed);
+    g.listed = listed;
+    return listed;
+}
+
+std::vector<std::string> profiles_fs_list() {
+    std::vector<std::string> names;
+    for (const ProfileListing& profile : profiles_fs_list_files())
+        names.push_back(profile.name);
     return names;
 }
 
@@ -479,18 +699,15 @@ int profiles_count() {
 }
 
 void profiles_choose_current() {
-    const std::vector<std::string> names = profiles_fs_list();
+    const std::vector<ProfileListing> listed = profiles_fs_list_files();
     std::string named;
     const bool readable = filesystem_read_file(filesystem_path(CURRENT_FILE), &named, CURRENT_FILE_LIMIT);
-    std::string chosen = names.empty() ? "" : names.front();
-    if (readable)
-        for (const std::string& name : names)
-            if (name.size() == named.size() && strcasecmp(name.c_str(), named.c_str()) == 0) {
-                chosen = name; // the listed spelling, so the file is found on any file system
-                break;
-            }
+    long chosen = readable ? chosen_by(named, listed) : -1;
+    if (chosen < 0 && !listed.empty()) chosen = 0;
     std::lock_guard<std::mutex> hold(g.lock);
-    g.current = chosen;
+    g.current = chosen >= 0 ? listed[chosen].name : "";
+    g.current_file = chosen >= 0 ? listed[chosen].file : "";
+    g.current_named = readable ? named : "";
 }
 
 bool profiles_has_current() {
@@ -500,6 +717,10 @@ bool profiles_has_current() {
 std::string profiles_current_name() {
     std::lock_guard<std::mutex> hold(g.lock);
     return g.current;
+}
+std::string profiles_current_file() {
+    std::lock_guard<std::mutex> hold(g.lock);
+    return g.current.empty() ? "" : g.current_file;
 }
 int profiles_current_difficulty() {
     std::lock_guard<std::mutex> hold(g.lock);
@@ -525,13 +746,23 @@ void profiles_fs_save_current_profile() {
         std::lock_guard<std::mutex> hold(g.lock);
         if (g.current.empty()) return;
         name = g.current;
-        file = file_name_locked(name);
+        file = g.current_file.empty() ? name + PROFILE_EXTENSION : g.current_file;
         bytes = encode_locked();
     }
     const std::string path = filesystem_path(file);
-    if (g.failed_load == name) {
-        if (!keep_backup(name, path)) return;
-        g.failed_load.clear();
+    if (g.unkept == path) {
+        // The load could not keep the old file: keep it now, or save nothing.
+        std::error_code error;
+        std::string old;
+        if (std::filesystem::exists(path, error)) {
+            const std::string backup = filesystem_read_file(path, &old) ? keep_backup(path, old) : "";
+            if (backup.empty()) {
+                say_not_kept(name, path);
+                return;
+            }
+            say_kept(name, backup, true);
+        }
+        g.unkept.clear();
     }
     if (!filesystem_write_file(path, bytes))
         std::fprintf(stderr, "ERROR: Profile \"%s\": %s cannot be written.\n", name.c_str(), path.c_str());
@@ -554,66 +785,86 @@ void profiles_reset_current_profile() {
 }
 
 int profiles_fs_do_load_profile(const std::string& name) {
-    int result = PROFILE_OK, difficulty = -1;
-    {
-        std::lock_guard<std::mutex> file_hold(g.file_lock);
-        const std::string path = filesystem_path(file_name(name));
-        std::string bytes;
-        const bool readable = filesystem_read_file(path, &bytes);
-        result =
-            load_locked(name, readable ? std::optional<std::string_view>(bytes) : std::nullopt, &difficulty);
-        std::error_code error;
-        g.failed_load = (result != PROFILE_OK && std::filesystem::exists(path, error)) ? name : "";
-    }
-    apply_difficulty(difficulty);
-    return result;
+    return load_file(listing_of(name)).code;
+}
+
+int profiles_fs_do_load_listed(const ProfileListing& profile) {
+    return load_file(profile).code;
 }
 
 int profiles_load_profile(const std::string& name) {
-    const int result = profiles_fs_do_load_profile(name);
-    if (result != PROFILE_OK) std::fprintf(stderr, "ERROR: Profile \"%s\": %d.\n", name.c_str(), result);
+    return profiles_load_listed(listing_of(name));
+}
+
+int profiles_load_listed(const ProfileListing& profile) {
+    const LoadReport report = load_file(profile);
+    if (report.code != PROFILE_OK)
+        std::fprintf(stderr, "ERROR: Profile \"%s\": %d.\n", profile.name.c_str(), report.code);
+    announce(profile.name, report);
+    remember_current();
     if (ProfileHooks hooks = profiles_hooks(); hooks.reset_charges) hooks.reset_charges();
     return 0;
 }
 
-void profiles_fs_create_profile(const std::string& name) {
+bool profiles_fs_create_profile(const std::string& name) {
+    const ProfileListing profile = listing_of(name);
     {
         std::lock_guard<std::mutex> file_hold(g.file_lock);
-        const std::string path = filesystem_path(file_name(name));
-        if (!filesystem_write_file(path, "0"))
+        const std::string path = filesystem_path(profile.file);
+        if (!filesystem_write_file(path, NEW_PROFILE)) {
             std::fprintf(stderr, "ERROR: Profile \"%s\": %s cannot be written.\n", name.c_str(),
                          path.c_str());
+            return false;
+        }
     }
-    profiles_load_profile(name);
-    profiles_fs_list();
+    // Listed first, so "current" knows whether the new file shares its name.
+    profiles_fs_list_files();
+    profiles_load_listed(profile);
     if (ProfileHooks hooks = profiles_hooks(); hooks.screen_refresh) hooks.screen_refresh();
+    return true;
 }
 
 void profiles_fs_delete_profile(const std::string& name) {
+    profiles_fs_delete_listed(listing_of(name));
+}
+
+void profiles_fs_delete_listed(const ProfileListing& profile) {
+    bool named_by_current = false;
+    {
+        std::lock_guard<std::mutex> hold(g.lock);
+        const long named = chosen_by(g.current_named, g.listed);
+        named_by_current = named >= 0 && g.listed[named].file == profile.file;
+    }
     {
         std::lock_guard<std::mutex> file_hold(g.file_lock);
+        const std::string path = filesystem_path(profile.file);
         std::error_code ignored;
-        std::filesystem::remove(filesystem_path(file_name(name)), ignored);
-        if (g.failed_load == name) g.failed_load.clear();
+        std::filesystem::remove(path, ignored);
+        for (int n = 0; n < PROFILE_BACKUPS; ++n)
+            std::filesystem::remove(backup_path(path, n), ignored);
+        if (g.unkept == path) g.unkept.clear();
     }
     // The screen re-reads the list; listing here too keeps the count right without it.
-    profiles_fs_list();
+    const std::vector<ProfileListing> left = profiles_fs_list_files();
     ProfileHooks hooks = profiles_hooks();
     if (hooks.screen_refresh) hooks.screen_refresh();
     {
         std::lock_guard<std::mutex> hold(g.lock);
         g.current.clear();
+        g.current_file.clear();
     }
+    if (named_by_current) forget_in_current(left);
     if (hooks.screen_select) hooks.screen_select(profiles_count() > 0 ? 0 : -1);
 }
 
 void profiles_fs_save_current_name() {
-    std::lock_guard<std::mutex> file_hold(g.file_lock);
-    const std::string name = profiles_current_name();
-    if (name.empty()) return;
-    if (!filesystem_write_file(filesystem_path(CURRENT_FILE), name))
-        std::fprintf(stderr, "ERROR: Profile \"%s\": \"%s\" cannot be written.\n", name.c_str(),
-                     CURRENT_FILE);
+    std::string reference;
+    {
+        std::lock_guard<std::mutex> hold(g.lock);
+        if (g.current.empty()) return;
+        reference = reference_locked({g.current, g.current_file});
+    }
+    write_current(reference);
 }
 
 std::string profiles_encode() {
@@ -622,22 +873,25 @@ std::string profiles_encode() {
 }
 
 int profiles_decode(const std::string& profile_name, std::string_view bytes) {
-    int result = PROFILE_OK, difficulty = -1;
+    LoadOutcome outcome;
     {
         std::lock_guard<std::mutex> file_hold(g.file_lock);
-        result = load_locked(profile_name, bytes, &difficulty);
+        outcome = load_locked({profile_name, profile_name + PROFILE_EXTENSION}, bytes);
     }
-    apply_difficulty(difficulty);
-    return result;
+    apply_difficulty(outcome.difficulty);
+    return outcome.code;
 }
 
 void profiles_free() {
     g.saves.close();
     {
         std::lock_guard<std::mutex> file_hold(g.file_lock);
-        g.failed_load.clear();
+        g.unkept.clear();
+        g.announced.clear();
         std::lock_guard<std::mutex> hold(g.lock);
         g.current.clear();
+        g.current_file.clear();
+        g.current_named.clear();
         g.difficulty = 0;
         g.location.clear();
         g.listed.clear();

@@ -194,6 +194,20 @@ void variables_for_each(const std::function<void(const std::string&, int, int64_
         fn(v->name, v->type, v->value.load());
 }
 
+int variables_type_of(const std::string& name) {
+    auto it = g.by_name.find(name);
+    return it == g.by_name.end() ? 0 : it->second->type;
+}
+
+std::string variables_type_name(int type) {
+    switch (type) {
+    case VARIABLE_BOOLEAN: return "BOOLEAN";
+    case VARIABLE_INTEGER: return "INTEGER";
+    case VARIABLE_FLOAT: return "FLOAT";
+    default: return "type " + std::to_string(type);
+    }
+}
+
 bool variables_assign(const std::string& name, int type, int64_t value) {
     auto it = g.by_name.find(name);
     if (it == g.by_name.end() || it->second->type != type) return false;

@@ -32,9 +32,13 @@ std::atomic<int64_t>* variables_get_pointer_to_integer(const char* name);
 // Every value back to the file's default.
 void variables_reset();
 
-// For the profile file: the number of variables, each in file order, and
-// assignment of a raw value to a named variable of a given type (false when
-// there is no such variable of that type).
+// For the profile file: the number of variables, each in file order, the
+// type of a name (0 when there is no such variable), and assignment of a raw
+// value to a named variable of a given type (false when there is no such
+// variable of that type).
 uint16_t variables_count();
 void variables_for_each(const std::function<void(const std::string& name, int type, int64_t value)>& fn);
+int variables_type_of(const std::string& name);
 bool variables_assign(const std::string& name, int type, int64_t value);
+// "BOOLEAN", "INTEGER" or "FLOAT" as the variables file writes them; "type <n>" for any other.
+std::string variables_type_name(int type);

@@ -1,6 +1,8 @@
 // The save folder: where it lies for each environment, the modes of the
-// folders it makes, the ../var fallback, existing folders left alone; safe
-// writes that replace a file whole or not at all, and bounded reads.
+// folders it makes, the ../var fallback, existing folders left alone, the
+// temporary files of killed writes removed at start-up (and nothing else);
+// safe writes that replace a file whole or not at all, under the umask and
+// beside the longest file names, and bounded reads.
 #include "save/filesystem.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 
 namespace {
 namespace fs = std::filesystem;
@@ -134,6 +137,54 @@ TEST_F(SafeWrite, AFailedWriteKeepsTheOldFileAndRemovesItsTemporary) {
     // No folder to put the temporary file in.
     EXPECT_FALSE(filesystem_write_file(dir / "missing" / "bob.jsk", "new"));
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(SafeWrite, NewFilesTakeTheUmask) {
+    const fs::path path = dir / "settings";
+    for (const auto& [mask, mode] :
+         {std::pair<mode_t, mode_t>{022, 0644}, {027, 0640}, {077, 0600}, {0, 0666}}) {
+        ::umask(mask);
+        fs::remove(path);
+        ASSERT_TRUE(filesystem_write_file(path, "x"));
+        EXPECT_EQ(mode_of(path), mode) << "umask " << mask;
+    }
+}
+
+TEST_F(SafeWrite, TheLongestFileNameIsWrittenAndRewritten) {
+    const fs::path path = dir / (std::string(251, 'n') + ".jsk"); // 255 bytes, the most a name holds
+    ASSERT_TRUE(filesystem_write_file(path, "0"));
+    ASSERT_TRUE(filesystem_write_file(path, "again"));
+    EXPECT_EQ(read_all(path), "again");
+    EXPECT_EQ(files_in(dir), 1u);
+}
+
+// Left behind by writes a kill ended before their rename: this naming with a
+// process that no longer runs (or this one, which writes nothing while it
+// starts), and the older ".<file>.XXXXXX" beside the files the game writes.
+TEST_F(SaveFolder, StartUpRemovesLeftOverTemporaryFilesAndNothingElse) {
+    const fs::path folder = dir / "Korvo" / "Mistlebrook";
+    fs::create_directories(folder);
+    const std::string self = std::to_string(::getpid());
+    const std::set<std::string> leftovers = {
+        ".glimmer-" + self + "-0", ".glimmer-999999999-12", ".bob.jsk.Ab12Cd", ".Bob.JSK.xxxxxx",
+        ".bob.jsk.bak.q1w2e3",     ".settings.Zz9Yy8",      ".current.abcdef"};
+    const std::set<std::string> kept = {
+        "bob.jsk",        "bob.jsk.bak", "settings",          "current",       ".hidden",
+        ".glimmer-1-4", // process 1 runs: its write may be under way
+        ".glimmer-12x-1", ".glimmer-",   ".notes.txt.abcdef", ".settings.abc", "notes.jsk.abcdef"};
+    for (const std::set<std::string>* names : {&leftovers, &kept})
+        for (const std::string& name : *names)
+            std::ofstream(folder / name, std::ios::binary) << "bytes";
+    fs::create_directories(folder / ".glimmer-999999999-13"); // a folder is no file of ours
+    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    filesystem_init();
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.insert(entry.path().filename().string());
+    std::set<std::string> expected = kept;
+    expected.insert(".glimmer-999999999-13");
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(filesystem_remove_leftovers(), 0);
 }
 
 TEST_F(SafeWrite, ReadsStopAtTheLimitAndAMissingFileIsNoRead) {

@@ -49,7 +49,7 @@ protected:
         fs::create_directory_symlink(fonts, data_path("fonts"));
         picture("common/sparkle.png", 4, 4);
         picture("common/star.png", 4, 4);
-        for (const char* item : {"key", "coin"})
+        for (const char* item : {"key", "coin", "lamp"})
             picture(std::string("inventory/") + item + ".png", 4, 4);
         script_init();
         load_variables(VARIABLES);
@@ -70,12 +70,21 @@ protected:
             value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
         DataTree::TearDown();
     }
-    // Replaces the variables catalogue (an author adds a variable, say).
+    // Replace a catalogue (an author adds a variable, say). New items need their pictures.
     void load_variables(const std::string& text) {
         if (variables_loaded) variables_cleanup();
         data("common/variables", text);
         variables_init(data_path("common/variables").string());
         variables_loaded = true;
+    }
+    void load_inventory(const std::string& text) {
+        inventory_cleanup();
+        data("common/inventory", text);
+        inventory_init(data_path("common/inventory").string());
+    }
+    void load_diary(const std::string& text) {
+        data("common/diary.txt", text);
+        diary_init("share/frostwick/common/diary.txt");
     }
     fs::path save_path(const std::string& file) const { return fs::path(save_dir) / file; }
     void write_save(const std::string& file, const std::string& bytes) const {

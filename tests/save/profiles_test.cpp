@@ -1,8 +1,12 @@
 // Profiles: the file's bytes field by field, loading in any order of entries,
-// damaged and cut files with their codes and messages, the backup after a
-// failed load, refused location names, listing with any case of extension,
-// choosing the current profile, create and delete, and saves on other threads.
+// catalogues changed by a game update, damaged signatures, damaged and cut
+// files with their codes and messages, backups of files that did not load
+// whole, refused location names, listing with any case of extension and case
+// twins, choosing and writing the current profile, create and delete, the
+// longest names, and saves on other threads.
 #include "profile_fixture.h"
+
+#include "world/saved_values.h"
 
 #include <cstring>
 #include <memory>
@@ -83,7 +87,7 @@ Image profile_image(const std::string& location, const std::vector<Var>& variabl
                     const std::vector<Item>& items, const std::vector<std::pair<uint16_t, uint8_t>>& diary,
                     uint8_t difficulty) {
     Image image;
-    image.u32("signature", 0, 0x6B8B4567)
+    image.u32("signature", 101, 0x6B8B4567)
         .u32("header", 102, 0x327B23C6)
         .u8("format", 103, 0)
         .u8("version", 103, 7)
@@ -126,6 +130,8 @@ struct HookCalls {
     int charge_resets = 0;
     int refreshes = 0;
     std::vector<int> selections;
+    std::vector<std::pair<std::string, std::string>> notices; // profile, backup
+    bool notice_seen = true;                                  // what the notice hook answers
 } calls;
 
 void set_recording_hooks() {
@@ -135,7 +141,34 @@ void set_recording_hooks() {
     hooks.reset_charges = [] { ++calls.charge_resets; };
     hooks.screen_refresh = [] { ++calls.refreshes; };
     hooks.screen_select = [](int row) { calls.selections.push_back(row); };
+    hooks.damaged_notice = [](const std::string& profile, const std::string& backup) {
+        calls.notices.emplace_back(profile, backup);
+        return calls.notice_seen;
+    };
     profiles_set_hooks(hooks);
+}
+
+std::string float_text(float f) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(f));
+    return text;
+}
+
+// The game state the catalogues hold, one line: variables, items, diary flags.
+std::string catalogue_state() {
+    std::string out;
+    variables_for_each([&](const std::string& name, int type, int64_t value) {
+        out +=
+            name + "=" +
+            (type == VARIABLE_FLOAT ? float_text(variables_get_float(name.c_str())) : std::to_string(value)) +
+            " ";
+    });
+    out += "|";
+    inventory_for_each(
+        [&](InventoryItem& item) { out += " " + item.name + "=" + std::to_string(item.count); });
+    out += " |";
+    diary_for_each([&](DiaryEntry& entry) { out += " " + std::to_string(entry.shown.get()); });
+    return out;
 }
 
 class Profiles : public save_test::ProfileGame {
@@ -189,7 +222,7 @@ TEST_F(Profiles, ASavedProfileHoldsTheFieldsOfTheFormatTable) {
     const std::string expected = played_image().bytes;
     EXPECT_EQ(read_save("bob.jsk"), expected);
     EXPECT_EQ(profiles_encode(), expected);
-    EXPECT_EQ(files(), (std::set<std::string>{"bob.jsk"})); // no temporary file left
+    EXPECT_EQ(files(), (std::set<std::string>{"bob.jsk", "current"})); // no temporary file left
 }
 
 TEST_F(Profiles, EntriesInAnotherOrderLoadTheSameState) {
@@ -208,30 +241,35 @@ TEST_F(Profiles, DamagedFilesGiveTheCodeOfTheFirstFailedCheck) {
         int code;
         std::string message;
     };
+    const std::string retyped = "WARNING: Profile \"bob\": variable door_open is BOOLEAN in the game and "
+                                "INTEGER in the file; it keeps "
+                                "its new-game value.\n";
+    // A count that disagrees with the entries after it shows at the next marker.
     const std::vector<Case> cases = {
+        {"signature", "X", 101, ""},
         {"header", std::string(1, '\0'), 102, ""},
         {"format", "\x01", 103, ""},
         {"version", "\x06", 103, ""},
         {"location marker", std::string(1, '\0'), 104, ""},
         {"variables marker", std::string(1, '\0'), 105, ""},
-        {"variable count", "\x04", 106, ""},
+        {"variable count", "\x04", 107, ""},
+        {"variable count", "\x02", 110, ""},
         {"door_open.marker", std::string(1, '\0'), 107, ""},
-        {"door_open.name", "ghost_opn", 108, "ERROR: bob: ghost_opn not found.\n"},
-        {"door_open.type", "\x02", 109, "ERROR: bob: door_open: 2 vs 1.\n"},
-        {"speed.type", "\x01", 109, "ERROR: bob: speed: 1 vs 3.\n"},
+        {"door_open.type", "\x07", 109, "ERROR: bob: door_open: 7 vs 1.\n"},
+        {"door_open.type", std::string(1, '\0'), 109, "ERROR: bob: door_open: 0 vs 1.\n"},
+        // A type of the three but not the saved value's: the value's width is wrong too.
+        {"door_open.type", "\x02", 107, retyped},
         {"inventory marker", std::string(1, '\0'), 110, ""},
-        {"item count", "\x03", 111, ""},
+        {"item count", "\x03", 112, ""},
         {"coin.marker", std::string(1, '\0'), 112, ""},
-        {"coin.name", "cake", 113, "ERROR: bob: cake not found.\n"},
         {"diary marker", std::string(1, '\0'), 114, ""},
-        {"diary count", "\x05", 115, ""},
+        {"diary count", "\x05", 116, ""},
         {"diary.2.marker", std::string(1, '\0'), 116, ""},
-        {"diary.1.id", "\x09", 117, ""},
         {"end marker", std::string(1, '\0'), 119, ""},
     };
     const Image image = played_image();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.field);
+        SCOPED_TRACE(c.field + " " + std::to_string(c.code));
         std::string bytes = image.bytes;
         bytes.replace(image.at(c.field), c.patch.size(), c.patch);
         testing::internal::CaptureStderr();
@@ -257,7 +295,8 @@ TEST_F(Profiles, ACutFileEndsWithTheCodeOfTheFieldBeingRead) {
             << "cut at " << length;
     // A cut name is no unknown name: nothing is printed.
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(image.cut_code(3), 0);    // no whole signature: a new game
+    EXPECT_EQ(image.cut_code(0), 101); // an empty file is no new profile either
+    EXPECT_EQ(image.cut_code(3), 101);
     EXPECT_EQ(image.cut_code(14), 104); // inside the location name
     EXPECT_EQ(decode_exactly(image.bytes), 0);
     expect_played();
@@ -284,43 +323,220 @@ TEST_F(Profiles, AMissingFileIs118AndANewGame) {
     expect_new_game();
     EXPECT_EQ(profiles_current_name(), "nobody");
     EXPECT_EQ(calls.charge_resets, 1);
-    // Nothing was there to keep: the next save makes no backup.
+    // Nothing was there to keep: no backup, no notice.
     testing::internal::CaptureStderr();
     profiles_fs_save_current_profile();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(files(), (std::set<std::string>{"nobody.jsk"}));
+    EXPECT_EQ(files(), (std::set<std::string>{"nobody.jsk", "current"}));
+    EXPECT_TRUE(calls.notices.empty());
 }
 
-TEST_F(Profiles, TheFirstSaveAfterAFailedLoadKeepsTheOldFileAsBak) {
+// A game update changes the catalogues: every entry of the file finds its
+// own by name (diary marks by id and order among the entries of that id),
+// what is gone is named in one WARNING line, and the old file is kept.
+TEST_F(Profiles, AnUpdatedCatalogueLoadsTheSavedGameByName) {
+    struct Case {
+        std::string change;
+        std::string variables, inventory, diary;
+        std::string warnings; // before the line that says where the old file is kept
+        std::string state;    // catalogue_state() after the load
+    };
+    const std::string V = save_test::VARIABLES, I = save_test::INVENTORY, D = save_test::DIARY;
+    const std::string title = "#title 1 1 1 0 1 TEXT \"The lanterns\"\n";
+    const std::string rest_of_diary = D.substr(title.size());
+    const std::string skipped = "WARNING: Profile \"bob\": skipped what the game no longer has: ";
+    const std::vector<Case> cases = {
+        {"a variable added", V + "INTEGER lamps = 2\n", I, D, "",
+         "door_open=1 apples=-3 speed=2.25 lamps=2 | key=0 coin=3 | 0 1 1 0"},
+        {"a variable removed", "BOOLEAN door_open = false\nFLOAT speed = 1.5\n", I, D,
+         skipped + "variable apples.\n", "door_open=1 speed=2.25 | key=0 coin=3 | 0 1 1 0"},
+        {"a variable retyped", "BOOLEAN door_open = false\nFLOAT apples = 0.5\nFLOAT speed = 1.5\n", I, D,
+         "WARNING: Profile \"bob\": variable apples is FLOAT in the game and INTEGER in the file; it keeps "
+         "its "
+         "new-game value.\n",
+         "door_open=1 apples=0.5 speed=2.25 | key=0 coin=3 | 0 1 1 0"},
+        {"an item added", V, I + "lamp #lamp 1\n", D, "",
+         "door_open=1 apples=-3 speed=2.25 | key=0 coin=3 lamp=0 | 0 1 1 0"},
+        {"an item removed", V, "coin #coin 5\n", D, skipped + "item key.\n",
+         "door_open=1 apples=-3 speed=2.25 | coin=3 | 0 1 1 0"},
+        {"a diary entry added", V, I, D + "#new 7 2 2 0 0 TEXT \"Later\"\n", "",
+         "door_open=1 apples=-3 speed=2.25 | key=0 coin=3 | 0 1 1 0 0"},
+        {"a diary entry removed", V, I, rest_of_diary, skipped + "diary entry 1.\n",
+         "door_open=1 apples=-3 speed=2.25 | key=0 coin=3 | 1 1 0"},
+        {"a diary entry inserted first", V, I, "#first 9 1 1 1 0 TEXT \"First\"\n" + D, "",
+         "door_open=1 apples=-3 speed=2.25 | key=0 coin=3 | 0 0 1 1 0"},
+        // The new entry of id 2 takes the first saved mark of id 2, the last
+        // entry of id 2 follows the others of its id.
+        {"a diary entry inserted before others of its id", V, I,
+         title + "#before 2 1 1 1 0 TEXT \"Before\"\n" + rest_of_diary, "",
+         "door_open=1 apples=-3 speed=2.25 | key=0 coin=3 | 0 1 1 1 0"},
+        {"several removed", "BOOLEAN door_open = false\n", "coin #coin 5\n", rest_of_diary,
+         skipped + "variables apples, speed; item key; diary entry 1.\n", "door_open=1 | coin=3 | 1 1 0"},
+    };
     profiles_fs_create_profile("bob");
     play_a_little();
     profiles_fs_save_current_profile();
-    const std::string old = read_save("bob.jsk");
-    // An author adds a variable: the old profile no longer loads whole.
-    load_variables(std::string(save_test::VARIABLES) + "INTEGER lamps = 2\n");
+    const std::string saved = read_save("bob.jsk");
+    const std::string kept =
+        "WARNING: Profile \"bob\": it was saved with other catalogues of the game; the old "
+        "file is kept as " +
+        save_path("bob.jsk.bak").string() + ".\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        write_save("bob.jsk", saved);
+        load_variables(c.variables);
+        load_inventory(c.inventory);
+        load_diary(c.diary);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(profiles_load_profile("bob"), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warnings + kept); // and no ERROR line
+        EXPECT_EQ(catalogue_state(), c.state);
+        EXPECT_EQ(profiles_current_location(), HALL);
+        EXPECT_EQ(profiles_current_difficulty(), 2);
+        EXPECT_EQ(read_save("bob.jsk.bak"), saved);
+        // Saved again, the file fits the new catalogues: no word, no new backup.
+        profiles_fs_save_current_profile();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(profiles_fs_do_load_profile("bob"), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(catalogue_state(), c.state);
+        save_test::fs::remove(save_path("bob.jsk.bak"));
+    }
+    EXPECT_TRUE(calls.notices.empty()); // an update is no damage to tell the player of
+    EXPECT_EQ(files(), (std::set<std::string>{"bob.jsk", "current"}));
+}
+
+// Reloading the catalogues keeps the player's values: take them, reload, put them back.
+TEST_F(Profiles, SavedValuesCarryOverAReloadOfTheCatalogues) {
+    play_a_little();
+    const SavedValues values = saved_values_take();
+    load_variables("FLOAT speed = 0.5\nINTEGER lamps = 2\nBOOLEAN door_open = false\n");
+    load_inventory(std::string(save_test::INVENTORY) + "lamp #lamp 1\n");
+    load_diary(save_test::DIARY);
+    const SavedValuesReport report = saved_values_apply(values);
+    // Values go over as they are held (the file would store door_open's 5 as 1).
+    EXPECT_EQ(catalogue_state(), "speed=2.25 lamps=2 door_open=5 | key=0 coin=3 lamp=0 | 0 1 1 0");
+    EXPECT_EQ(saved_values_describe_dropped(report), "variable apples");
+    EXPECT_TRUE(report.retyped.empty());
+    EXPECT_EQ(report.unmatched, 2); // lamps and lamp
+}
+
+// Only the single byte "0" is a new game; any other file without the
+// signature is damaged: its code, the old file kept, the player told once.
+TEST_F(Profiles, OnlyTheNewProfileByteIsANewGameAndOtherSignaturesAreDamaged) {
+    const std::string played = played_image().bytes;
+    struct Case {
+        std::string bytes;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"0", 0},
+        {"", 101},
+        {"1", 101},
+        {"00", 101},
+        {"0\n", 101},
+        {played.substr(0, 3), 101},
+        {"X" + played.substr(1), 101},
+        {std::string(4, '\0') + played.substr(4), 101},
+        {played.substr(0, 40), 105}, // cut in the variables marker
+    };
+    const std::string bak = save_path("bob.jsk.bak").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        for (const std::string& file : files())
+            if (file != "current") save_test::fs::remove(save_path(file));
+        calls.notices.clear();
+        write_save("bob.jsk", c.bytes);
+        play_a_little();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(profiles_load_profile("bob"), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.code == 0) {
+            EXPECT_EQ(said, "");
+            expect_new_game();
+            EXPECT_TRUE(calls.notices.empty());
+            EXPECT_EQ(files(), (std::set<std::string>{"bob.jsk", "current"}));
+            continue;
+        }
+        EXPECT_EQ(said, "ERROR: Profile \"bob\": the old file is kept as " + bak +
+                            ".\nERROR: Profile \"bob\": " + std::to_string(c.code) + ".\n");
+        EXPECT_EQ(read_save("bob.jsk.bak"), c.bytes);
+        EXPECT_EQ(calls.notices, (std::vector<std::pair<std::string, std::string>>{{"bob", bak}}));
+        // Loaded again as it is: the same copy, no second notice.
+        testing::internal::CaptureStderr();
+        profiles_load_profile("bob");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(calls.notices.size(), 1u);
+        EXPECT_EQ(files(), (std::set<std::string>{"bob.jsk", "bob.jsk.bak", "current"}));
+        profiles_fs_save_current_profile();
+        EXPECT_EQ(read_save("bob.jsk.bak"), c.bytes);
+    }
+    // A notice the player could not see (the hook says so) is given at the next load.
+    write_save("bob.jsk", "1");
+    calls.notices.clear();
+    calls.notice_seen = false;
     testing::internal::CaptureStderr();
     profiles_load_profile("bob");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Profile \"bob\": 106.\n");
-    EXPECT_EQ(profiles_current_location(), HALL); // read before the failure
-    EXPECT_EQ(profiles_current_difficulty(), 0);
+    calls.notice_seen = true;
+    profiles_load_profile("bob");
+    profiles_load_profile("bob");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(calls.notices.size(), 2u);
+}
 
-    testing::internal::CaptureStderr();
+// The newest copy is always ".bak"; older ones move to ".bak.1" and ".bak.2",
+// three at most; deleting the profile takes them all.
+TEST_F(Profiles, BackupsRotateAndGoWithTheProfile) {
+    profiles_fs_create_profile("bob");
+    play_a_little();
     profiles_fs_save_current_profile();
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "ERROR: Profile \"bob\": it did not load; the old file is kept as " +
-                        save_path("bob.jsk.bak").string() + ".\n");
-    EXPECT_EQ(read_save("bob.jsk.bak"), old);
-    EXPECT_NE(read_save("bob.jsk"), old);
-    EXPECT_EQ(profiles_fs_list(), (std::vector<std::string>{"bob"})); // the backup is no profile
+    const std::string whole = read_save("bob.jsk");
+    testing::internal::CaptureStderr();
+    std::vector<std::string> damaged;
+    for (char c : std::string("ABCD")) {
+        damaged.push_back(std::string(1, c) + whole.substr(1));
+        write_save("bob.jsk", damaged.back());
+        profiles_load_profile("bob");
+        profiles_fs_save_current_profile();
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_save("bob.jsk.bak"), damaged[3]);
+    EXPECT_EQ(read_save("bob.jsk.bak.1"), damaged[2]);
+    EXPECT_EQ(read_save("bob.jsk.bak.2"), damaged[1]);
+    EXPECT_EQ(files(),
+              (std::set<std::string>{"bob.jsk", "bob.jsk.bak", "bob.jsk.bak.1", "bob.jsk.bak.2", "current"}));
+    EXPECT_EQ(profiles_fs_list(), (std::vector<std::string>{"bob"})); // backups are no profiles
 
-    // Only the first save after the failure: later ones leave the backup alone.
-    variables_set_integer("lamps", 5);
+    profiles_fs_delete_profile("bob");
+    EXPECT_EQ(files(), (std::set<std::string>{}));
+    profiles_fs_create_profile("bob");
+    EXPECT_EQ(files(), (std::set<std::string>{"bob.jsk", "current"}));
+}
+
+// The longest file name a folder takes (251 bytes and ".jsk") saves, loads
+// and keeps its backup under a shortened name that deleting finds again.
+TEST_F(Profiles, TheLongestNameSavesLoadsAndKeepsItsBackup) {
+    const std::string name(251, 'n');
+    ASSERT_TRUE(profiles_fs_create_profile(name));
+    play_a_little();
     testing::internal::CaptureStderr();
     profiles_fs_save_current_profile();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(read_save("bob.jsk.bak"), old);
-    EXPECT_EQ(profiles_fs_do_load_profile("bob"), 0);
-    EXPECT_EQ(variables_get_integer("lamps"), 5);
+    EXPECT_EQ(profiles_fs_do_load_profile(name), 0);
+    expect_played();
+
+    const std::string backup = profiles_backup_name(name + ".jsk", 0);
+    EXPECT_EQ(backup.size(), 255u); // "<file>.bak" would not fit: cut, marked with a hash of the whole
+    EXPECT_EQ(backup.substr(0, 243), std::string(242, 'n') + "~");
+    EXPECT_EQ(backup.substr(251), ".bak");
+    write_save(name + ".jsk", "X");
+    testing::internal::CaptureStderr();
+    profiles_load_profile(name);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_save(backup), "X");
+    EXPECT_EQ(profiles_fs_list(), (std::vector<std::string>{name}));
+    profiles_fs_delete_profile(name);
+    EXPECT_EQ(files(), (std::set<std::string>{}));
 }
 
 TEST_F(Profiles, AbsoluteOrClimbingLocationNamesAreRefused) {
@@ -364,56 +580,118 @@ TEST_F(Profiles, ListingTakesAnyCaseOfExtensionAndUsesTheListedFileName) {
     EXPECT_FALSE(save_test::fs::exists(save_path("Bob.JSK")));
 }
 
+TEST_F(Profiles, TheListIsSortedByNameIgnoringCase) {
+    for (const char* file :
+         {"Zoe.jsk", "finn.jsk", "Eve.jsk", "dan.jsk", "anna.jsk", "Anna.jsk", "bob.JSK", "bob.jsk"})
+        write_save(file, "0");
+    std::vector<std::string> files;
+    for (const ProfileListing& profile : profiles_fs_list_files())
+        files.push_back(profile.file);
+    EXPECT_EQ(files, (std::vector<std::string>{"Anna.jsk", "anna.jsk", "bob.JSK", "bob.jsk", "dan.jsk",
+                                               "Eve.jsk", "finn.jsk", "Zoe.jsk"}));
+}
+
+// Two files whose names differ only in case, or only in their extension's
+// case, are two profiles: each loads, saves and is deleted on its own.
+TEST_F(Profiles, CaseTwinsKeepToTheirOwnFiles) {
+    write_save("bob.jsk", "0");
+    write_save("bob.JSK", played_image().bytes);
+    const std::vector<ProfileListing> listed = profiles_fs_list_files();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].name, "bob");
+    EXPECT_EQ(listed[1].name, "bob");
+    const ProfileListing& capitals = listed[0].file == "bob.JSK" ? listed[0] : listed[1];
+
+    profiles_load_listed(capitals);
+    expect_played();
+    EXPECT_EQ(profiles_current_file(), "bob.JSK");
+    EXPECT_EQ(read_save("current"), "bob.JSK"); // the name alone would not say which
+    variables_set_integer("apples", 11);
+    profiles_fs_save_current_profile();
+    EXPECT_EQ(profiles_load_profile("bob"), 0); // the current profile's own file
+    EXPECT_EQ(variables_get_integer("apples"), 11);
+    EXPECT_EQ(read_save("bob.jsk"), "0");
+
+    profiles_fs_delete_listed(capitals);
+    EXPECT_FALSE(save_test::fs::exists(save_path("bob.JSK")));
+    EXPECT_EQ(read_save("bob.jsk"), "0");
+    EXPECT_EQ(read_save("current"), "bob"); // the profile left
+}
+
 TEST_F(Profiles, TheCurrentProfileIsTheListedOneCurrentNames) {
     struct Case {
         std::optional<std::string> current_file;
         std::vector<std::string> profiles;
-        std::string chosen; // "<first>" for the first one listed
+        std::string chosen; // the chosen file; "<first>" for the first one listed
     };
     const std::vector<Case> cases = {
-        {"BOB", {"Bob.JSK", "anna.jsk"}, "Bob"}, // any case; the listed spelling is taken
-        {"anna", {"anna.jsk"}, "anna"},
+        {"BOB", {"Bob.JSK", "anna.jsk"}, "Bob.JSK"}, // any case
+        {"anna", {"anna.jsk"}, "anna.jsk"},
         {"zed", {"anna.jsk", "carl.jsk"}, "<first>"},
         {std::nullopt, {"anna.jsk", "carl.jsk"}, "<first>"},
-        {"", {"anna.jsk"}, "anna"},
+        {"", {"anna.jsk"}, "anna.jsk"},
         {"anna", {}, ""},
         {std::nullopt, {}, ""},
+        // Case twins: the one "current" names exactly.
+        {"anna", {"Anna.jsk", "anna.jsk"}, "anna.jsk"},
+        {"Anna", {"Anna.jsk", "anna.jsk"}, "Anna.jsk"},
+        {"ANNA", {"anna.jsk", "Anna.jsk"}, "Anna.jsk"},
+        {"bob.JSK", {"bob.jsk", "bob.JSK"}, "bob.JSK"},
+        {"bob", {"bob.jsk", "bob.JSK"}, "bob.JSK"}, // the first listed of that name
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.current_file.value_or("(none)"));
         for (const auto& entry : save_test::fs::directory_iterator(save_dir))
             save_test::fs::remove(entry.path());
         if (c.current_file) write_save("current", *c.current_file);
         for (const std::string& file : c.profiles)
             write_save(file, "0");
         profiles_choose_current();
-        const std::vector<std::string> listed = profiles_fs_list();
-        EXPECT_EQ(profiles_current_name(), c.chosen == "<first>" ? listed.front() : c.chosen);
+        const std::vector<ProfileListing> listed = profiles_fs_list_files();
+        EXPECT_EQ(profiles_current_file(), c.chosen == "<first>" ? listed.front().file : c.chosen);
         EXPECT_EQ(profiles_has_current(), !c.profiles.empty());
     }
 }
 
+// "current" follows the player's choices as they are made, so a kill or a
+// crash keeps it; a create the disk refuses changes nothing.
 TEST_F(Profiles, CreateDeleteAndTheCurrentFile) {
     profiles_fs_save_current_name();
     EXPECT_FALSE(save_test::fs::exists(save_path("current"))); // no profile, no name
-    profiles_fs_create_profile("bob");
+    EXPECT_TRUE(profiles_fs_create_profile("bob"));
     EXPECT_EQ(read_save("bob.jsk"), "0");
     EXPECT_EQ(profiles_current_name(), "bob");
+    EXPECT_EQ(read_save("current"), "bob");
     EXPECT_EQ(calls.refreshes, 1);
     EXPECT_EQ(calls.charge_resets, 1);
     profiles_fs_create_profile("anna");
-    profiles_fs_save_current_name();
     EXPECT_EQ(read_save("current"), "anna");
+    profiles_load_profile("bob");
+    EXPECT_EQ(read_save("current"), "bob");
 
+    // The disk refuses the file (a folder has its name): nothing changes.
+    save_test::fs::create_directory(save_path("carl.jsk"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(profiles_fs_create_profile("carl"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: Profile \"carl\": " + save_path("carl.jsk").string() + " cannot be written.\n");
+    EXPECT_EQ(profiles_current_name(), "bob");
+    EXPECT_EQ(read_save("current"), "bob");
+    EXPECT_EQ(calls.refreshes, 2);
+    save_test::fs::remove(save_path("carl.jsk"));
+
+    profiles_fs_delete_profile("anna"); // not the one "current" names
+    EXPECT_FALSE(save_test::fs::exists(save_path("anna.jsk")));
+    EXPECT_EQ(read_save("current"), "bob");
+    profiles_load_profile("bob");
     profiles_fs_delete_profile("bob");
     EXPECT_FALSE(save_test::fs::exists(save_path("bob.jsk")));
     EXPECT_FALSE(profiles_has_current());
-    EXPECT_EQ(profiles_count(), 1);
-    profiles_fs_delete_profile("anna");
     EXPECT_EQ(profiles_count(), 0);
     EXPECT_EQ(calls.selections, (std::vector<int>{0, -1}));
     EXPECT_EQ(calls.refreshes, 4);
-    profiles_fs_delete_profile("ghost"); // a missing file is no error
-    EXPECT_EQ(files(), (std::set<std::string>{"current"}));
+    profiles_fs_delete_profile("ghost");           // a missing file is no error
+    EXPECT_EQ(files(), (std::set<std::string>{})); // "current" went with the last profile
 }
 
 TEST_F(Profiles, ResettingTheProfileSavesANewGame) {
@@ -456,6 +734,6 @@ TEST_F(Profiles, BackgroundSavesAreWholeAndWaitedFor) {
     EXPECT_EQ(profiles_fs_do_load_profile("bob"), 0);
     const std::string location = profiles_current_location();
     EXPECT_TRUE(location == names[0] || location == names[1]) << location;
-    EXPECT_EQ(files(), (std::set<std::string>{"bob.jsk"}));
+    EXPECT_EQ(files(), (std::set<std::string>{"bob.jsk", "current"}));
 }
 } // namespace

@@ -1,12 +1,13 @@
 // Saves on a disk that refuses them: with the save folder mounted read-only,
 // and on a tiny file system filled to the last page, saving the profile,
-// "current" and the settings fails with its message, leaves every file as it
-// was (no temporary file left behind either) and the game goes on: the
-// profile still loads, and once the disk takes writes again the next save
-// succeeds. A chmod'ed folder proves nothing to root, so each case runs in a
-// mount namespace of its own: the SaveDisk tests run this program again
-// under "unshare -Urm", where the InNamespace tests mount and check. Where
-// unshare is not permitted the SaveDisk tests are skipped with a message.
+// "current" and the settings fails with its message, creating a profile fails
+// and changes nothing, every file stays as it was (no temporary file left
+// behind either) and the game goes on: the profile still loads, and once the
+// disk takes writes again the next save succeeds. A damaged profile whose
+// copy cannot be written is not saved over until the copy can be made. A chmod'ed folder proves nothing to
+// root, so each case runs in a mount namespace of its own: the SaveDisk tests run this program again under
+// "unshare -Urm", where the InNamespace tests mount and check. Where unshare is not permitted the SaveDisk
+// tests are skipped with a message.
 #include "profile_fixture.h"
 
 #include "save/settings_file.h"
@@ -67,7 +68,8 @@ protected:
         play_a_little(7);
         testing::internal::CaptureStderr();
         profiles_fs_save_current_profile();
-        profiles_fs_create_profile("ann"); // its file cannot be made; it is current all the same
+        EXPECT_FALSE(profiles_fs_create_profile("ann")); // its file cannot be made: bob stays current
+        EXPECT_EQ(profiles_current_name(), "bob");
         profiles_fs_save_current_name();
         SettingsRecord record;
         record.music_volume = 1.0f;
@@ -100,7 +102,10 @@ TEST_F(InNamespace, ReadOnlyFolder) {
     EXPECT_NE(printed.find("ERROR: Profile \"bob\": " + save_dir + "/bob.jsk cannot be written.\n"),
               std::string::npos)
         << printed;
-    EXPECT_NE(printed.find("ERROR: Profile \"ann\": \"current\" cannot be written.\n"), std::string::npos)
+    EXPECT_NE(printed.find("ERROR: Profile \"ann\": " + save_dir + "/ann.jsk cannot be written.\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("ERROR: Profile \"bob\": \"current\" cannot be written.\n"), std::string::npos)
         << printed;
     EXPECT_EQ(folder(), before);
     expect_previous_game();
@@ -112,6 +117,42 @@ TEST_F(InNamespace, ReadOnlyFolder) {
     EXPECT_EQ(profiles_fs_do_load_profile("bob"), 0);
     EXPECT_EQ(variables_get_integer("apples"), -4);
     EXPECT_EQ(settings_file_load().music_volume, 0.25f);
+}
+
+TEST_F(InNamespace, ReadOnlyFolderKeepsADamagedProfile) {
+    profiles_fs_create_profile("bob");
+    save_everything(1, 0.5f);
+    std::string damaged = read_save("bob.jsk");
+    damaged[0] = 'X';
+    write_save("bob.jsk", damaged);
+    ASSERT_EQ(::mount(save_dir.c_str(), save_dir.c_str(), nullptr, MS_BIND, nullptr), 0)
+        << std::strerror(errno);
+    mounted = save_dir;
+    ASSERT_EQ(::mount(nullptr, save_dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+
+    const std::string refused = "ERROR: Profile \"bob\": " + save_dir +
+                                "/bob.jsk.bak cannot be written, so the old file is not saved over.\n";
+    testing::internal::CaptureStderr();
+    profiles_load_profile("bob");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), refused + "ERROR: Profile \"bob\": 101.\n");
+    // Nor is the profile saved over while the copy cannot be made.
+    play_a_little(3);
+    testing::internal::CaptureStderr();
+    profiles_fs_save_current_profile();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), refused);
+    EXPECT_EQ(read_save("bob.jsk"), damaged);
+
+    // The disk takes writes again: the copy first, then the save.
+    ASSERT_EQ(::mount(nullptr, save_dir.c_str(), nullptr, MS_REMOUNT | MS_BIND, nullptr), 0)
+        << std::strerror(errno);
+    testing::internal::CaptureStderr();
+    profiles_fs_save_current_profile();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: Profile \"bob\": the old file is kept as " + save_dir + "/bob.jsk.bak.\n");
+    EXPECT_EQ(read_save("bob.jsk.bak"), damaged);
+    EXPECT_EQ(profiles_fs_do_load_profile("bob"), 0);
+    EXPECT_EQ(variables_get_integer("apples"), -5);
 }
 
 TEST_F(InNamespace, FullDisk) {
@@ -171,6 +212,12 @@ TEST(SaveDisk, AReadOnlyFolderKeepsEveryFileAndTheGameGoesOn) {
     if (!unshare_permitted())
         GTEST_SKIP() << "unshare -Urm is not permitted here: no mount namespace of our own";
     run_in_namespace("ReadOnlyFolder");
+}
+
+TEST(SaveDisk, AReadOnlyFolderKeepsADamagedProfileUntilItsCopyIsMade) {
+    if (!unshare_permitted())
+        GTEST_SKIP() << "unshare -Urm is not permitted here: no mount namespace of our own";
+    run_in_namespace("ReadOnlyFolderKeepsADamagedProfile");
 }
 
 TEST(SaveDisk, AFullDiskKeepsEveryFileAndTheGameGoesOn) {

@@ -38,9 +38,10 @@ struct LiveSettings {
 };
 
 struct SettingsDialog {
-    SettingsQuads quads;           // built at start-up; the Scene owns them; main thread
-    SettingsRecord record;         // what settings_save writes; loaded at start-up, synced by the dialog
-    SettingsRecord record_before;  // the record before the dialog opened; Cancel puts it back
+    SettingsQuads quads;   // built at start-up; the Scene owns them; main thread
+    SettingsRecord record; // what settings_save writes; loaded at start-up, synced by the dialog
+    SettingsRecord
+        record_before; // the record as the dialog opened, synced with the live settings; Cancel puts it back
     LiveSettings opened;           // the live settings when the dialog opened; Cancel puts them back
     int return_state = STATE_NONE; // where OK, Cancel and a click outside go; set on opening
     bool open = false;             // between settings_open and settings_close
@@ -234,7 +235,6 @@ void settings_save() {
 void settings_open(int state) {
     ENGINE_CHECK(g.quads.panel != nullptr, "settings_open", "settings_dialog");
     g.return_state = state;
-    g.record_before = g.record;
     for (Quad* quad : dialog_quads())
         quad_show(quad);
     const float front = windowed_class() == 0 ? GREY : 1.0f;
@@ -242,6 +242,9 @@ void settings_open(int state) {
     caption_set_shadow_colour(g.quads.ok_caption, 0, 0, 0);
     caption_set_shadow_colour(g.quads.cancel_caption, 0, 0, 0);
     settings_sync();
+    // Taken after the sync: what Cancel puts back is what was live on opening,
+    // a switch made with a shortcut (Alt+G, Alt+Return) before it included.
+    g.record_before = g.record;
     g.opened = read_live();
     scene_get()->button_held = 0;
     g.pressed_inside = false;

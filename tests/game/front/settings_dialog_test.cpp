@@ -125,8 +125,9 @@ TEST_F(SettingsDialogTest, OkAndAClickOutsideThePanelSaveAndReturn) {
 
 TEST_F(SettingsDialogTest, CancelRestoresTheLiveValuesAndTheRecordAndWritesNothing) {
     build();
-    const SettingsRecord before = settings_record();
     settings_open(STATE_MENU);
+    // The record as the dialog opened, in line with the live settings (no window: not full screen).
+    const SettingsRecord before = settings_record();
     settings_on_click(MUTE_X, MUTE_Y);
     settings_on_click(CURSOR_X, CURSOR_Y);
     settings_on_click(GRAIN_X, GRAIN_Y);
@@ -141,7 +142,7 @@ TEST_F(SettingsDialogTest, CancelRestoresTheLiveValuesAndTheRecordAndWritesNothi
     EXPECT_FLOAT_EQ(media_get_music_volume(), 0.2f);
     EXPECT_FLOAT_EQ(media_get_effects_volume(), 0.8f);
     EXPECT_FALSE(file_exists());
-    // The save at shutdown writes what was there before the dialog opened.
+    // The save at shutdown writes what was live when the dialog opened.
     EXPECT_EQ(settings_file_encode(settings_record()), settings_file_encode(before));
     settings_close();
     settings_save();
@@ -152,6 +153,28 @@ TEST_F(SettingsDialogTest, CancelRestoresTheLiveValuesAndTheRecordAndWritesNothi
     const int effect = media_next_effect_index();
     settings_on_click(CANCEL_X, BUTTON_Y);
     EXPECT_NE(media_next_effect_index(), effect);
+}
+
+// Alt+G outside the dialog switches the grain without the record; the dialog
+// opened after it and cancelled keeps what was live when it opened, in the
+// game and in the file.
+TEST_F(SettingsDialogTest, CancelKeepsWhatAShortcutSwitchedBeforeTheDialogOpened) {
+    build();
+    struct Step {
+        int grain;     // live after the shortcut, and after Cancel
+        uint8_t flags; // the flags byte written afterwards (no window: full screen off)
+    };
+    for (const Step& step : {Step{1, 0x50}, Step{0, 0x10}}) {
+        grain_toggle(); // what Alt+G does
+        settings_open(STATE_MENU);
+        settings_on_click(CANCEL_X, BUTTON_Y);
+        EXPECT_EQ(grain_setting(), step.grain);
+        settings_save();
+        std::string bytes;
+        ASSERT_TRUE(filesystem_read_file(settings_path(), &bytes));
+        EXPECT_EQ(bytes, std::string("\xCD\xCC\x4C\x3E\xCD\xCC\x4C\x3F", 8) + static_cast<char>(step.flags) +
+                             std::string(3, '\0'));
+    }
 }
 
 TEST_F(SettingsDialogTest, TheHeldButtonDragsASliderOnlyAfterAPressInsideTheDialog) {
