@@ -6,6 +6,7 @@
 #include "game/drivers/autopilot.h"
 #include "game/drivers/monkey.h"
 #include "game/drivers/screenshots.h"
+#include "game/front/languages.h"
 #include "game/front/menu.h"
 #include "game/front/profile_screen.h"
 #include "game/front/settings_dialog.h"
@@ -309,6 +310,7 @@ void game_setup() {
     SDL_ShowCursor(SDL_DISABLE);
     filesystem_init();
     tags_init("share/frostwick/common/tags.txt");
+    languages_choose_at_start();
     scene_new(textures, 1);
     preloader_init();
     menu_build();
