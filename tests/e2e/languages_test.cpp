@@ -59,6 +59,25 @@ TEST(Languages, TheDemoStartsInTheLanguageOfTheLocale) {
     keep_shots(run.folder + "/shots/walkthrough");
 }
 
+TEST(Languages, TheWalkthroughInGermanReachesTheCredits) {
+    RunOptions options;
+    options.save_files = {{"settings", SETTINGS_WINDOWED}};
+    options.window_manager = true;
+    options.timeout_s = 1200;
+    options.pilot = read_text(GLIMMER_SOURCE_DIR "/demo/walkthrough.txt");
+    ASSERT_FALSE(options.pilot.empty());
+    options.environment = "GLIMMER_AUTOPILOT_SHOTS=@OUT@/shots";
+    options.game_environment = GERMAN_LOCALE;
+    GameRun run = run_game(options);
+
+    // A wait that gave up exits with status 1: nothing in the walkthrough depends on the language.
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_TRUE(run.shot("shots/walkthrough/36-credits.png").loaded()) << run.log;
+    EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("WARNING"), std::string::npos) << run.err;
+    keep_shots(run.folder + "/shots/walkthrough");
+}
+
 TEST(Languages, PreferencesSwitchTheLanguageAtOnceAndKeepTheChoice) {
     RunOptions options;
     options.window_manager = true;
