@@ -10,6 +10,7 @@
 #include "game/front/menu.h"
 #include "game/front/profile_screen.h"
 #include "game/front/settings_dialog.h"
+#include "game/play/film_captions.h"
 #include "game/play/gameplay.h"
 #include "game/play/hidden_objects.h"
 #include "game/play/hints.h"
@@ -344,6 +345,7 @@ void game_setup() {
     profiles_screen_init();
     author_tools_init();
     screenshots_init();
+    film_captions_build();
 
     g.state = STATE_NONE;
     game_set_state(STATE_LOGO);
@@ -366,6 +368,7 @@ void game_shutdown() {
     requests_free();
     textures_stop_uploads();
     screenshots_free();
+    film_captions_free();
     author_tools_free();
     // Handlers ask for the diary, items and variables: they end (and the saves
     // they started finish) before the profile is saved and anything is taken apart.
@@ -499,6 +502,7 @@ void game_frame() {
         game_dispatch_event(event);
 
     media_update_video_texture();
+    film_captions_update();
     scene_draw(scene);
     author_tools_draw();
     screenshots_capture_frame(); // the picture without the notice and the pointer
