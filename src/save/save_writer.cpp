@@ -17,7 +17,7 @@ struct Job {
 };
 
 struct Writer {
-    std::mutex lock; // guards everything below
+    std::mutex lock;              // guards everything below
     std::condition_variable wake; // a job came, or the thread is asked to stop
     std::condition_variable done; // a job ended
     std::deque<Job> queue;
