@@ -223,7 +223,7 @@ TEST(DemoPictures, TheLanternIsDrawnColdUntilItBurns) {
 
 TEST(DemoFonts, BothFontsCarryTheGlyphsTheEngineDraws) {
     ASSERT_EQ(TTF_Init(), 0);
-    for (const FontSpec& f : demo_fonts()) {
+    for (const FontSpec& f : engine_fonts()) {
         SCOPED_TRACE(f.name);
         TTF_Font* font = TTF_OpenFont((ROOT / f.name).c_str(), 32);
         ASSERT_NE(font, nullptr) << TTF_GetError();
