@@ -1,7 +1,8 @@
 // A game of one's own, end to end on the real programs: glimmer-new-game makes the template's game in a
 // temporary folder, glimmer-check passes on it without a line, and the engine, started from another
-// folder with --data, plays it: its menu leads to its first location, the window bears its title, and
-// the player's profile is saved in its own save folder, not the demo's.
+// folder with --data, plays it: its menu leads to its first location, whose key opens the chest, its
+// hidden-object scene is searched, the window bears its title, and the player's profile is saved in its
+// own save folder, not the demo's.
 #include "game_process.h"
 #include "game_runner.h"
 
@@ -20,6 +21,7 @@ namespace {
 const char* const TITLE = "Lanterns Test";
 const char* const SAVE_FOLDER = "My Studio/Lanterns Test"; // the template's maker, the title's folder
 const char* const ROOM = "locations/01_room/room";
+const char* const SEARCH = "locations/02_search/search";
 
 struct Output {
     int status = -1;
@@ -55,8 +57,9 @@ struct TemporaryFolder {
 std::string window_title(pid_t game) {
     const std::string x_environment = "DISPLAY='" + process_environment(game, "DISPLAY") + "' XAUTHORITY='" +
                                       process_environment(game, "XAUTHORITY") + "'";
-    Output out = run(x_environment + " timeout 30 xdotool search --sync --pid " + std::to_string(game) +
-                     " getwindowname");
+    const std::string window = "$(" + x_environment + " timeout 30 xdotool search --sync --pid " +
+                               std::to_string(game) + " 2>/dev/null | head -n 1)";
+    Output out = run(x_environment + " xdotool getwindowname " + window);
     while (!out.text.empty() && out.text.back() == '\n')
         out.text.pop_back();
     return out.text;
@@ -85,6 +88,8 @@ TEST(NewGame, TheTemplatesGameIsCheckedCleanAndPlayedFromAnotherFolder) {
     const std::string marker = "GLIMMER_NEW_GAME_RUN=" + temporary.path.filename().string();
     options.environment = marker;
     options.timeout_s = 120;
+    // Through the menu into the room; the key taken and used on the chest; through the portal into the
+    // hidden-object scene, whose three finds lead back to the room.
     options.pilot = std::string("wait state LOGO 30000\n"
                                 "+500 click 512 384\n"
                                 "wait state INTRO 20000\n"
@@ -96,6 +101,21 @@ TEST(NewGame, TheTemplatesGameIsCheckedCleanAndPlayedFromAnotherFolder) {
                                 "wait location ") +
                     ROOM +
                     " 60000\n"
+                    "+3000 click 300 260\n"
+                    "+2500 move 512 8\n"
+                    "+1100 click 192 64\n"
+                    "+300 move 640 300\n"
+                    "+300 click 640 300\n"
+                    "+2500 click 930 420\n"
+                    "wait location " +
+                    SEARCH +
+                    " 30000\n"
+                    "+2000 click 260 300\n"
+                    "+1500 click 560 520\n"
+                    "+1500 click 820 250\n"
+                    "wait location " +
+                    ROOM +
+                    " 30000\n"
                     "+1500 screenshot @OUT@/room.png\n"
                     "+500 key F4 alt\n";
     std::future<GameRun> pending = std::async(std::launch::async, [options] { return run_game(options); });
