@@ -247,6 +247,35 @@ TEST(DemoTextData, EveryHandWrittenFileIsCopiedUnchanged) {
     }
 }
 
+// The template's tree: the engine's own files as the demo has them, its own pictures and film, and
+// nothing of the demo's story.
+TEST(TemplateData, HoldsTheEnginesOwnFilesAndItsOwnButNoneOfTheStorys) {
+    const fs::path templ = "template/share/frostwick";
+    std::set<std::string> engine;
+    for (const PictureSpec& p : engine_pictures())
+        engine.insert(p.name);
+    for (const SoundSpec& s : engine_sounds())
+        engine.insert(s.name);
+    for (const FontSpec& f : engine_fonts())
+        engine.insert(f.name);
+    for (const std::string& name : engine) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(templ / name));
+        EXPECT_EQ(read_all(templ / name), read_all(ROOT / name)) << "not the demo's copy";
+    }
+    for (const PictureSpec& p : template_pictures())
+        EXPECT_TRUE(fs::exists(templ / p.name)) << p.name;
+    for (const VideoSpec& v : template_videos())
+        EXPECT_TRUE(fs::exists(templ / v.name)) << v.name;
+    size_t story = 0;
+    for (const PictureSpec& p : demo_pictures()) {
+        if (engine.count(p.name)) continue;
+        ++story;
+        EXPECT_FALSE(fs::exists(templ / p.name)) << "the story's " << p.name;
+    }
+    EXPECT_GT(story, 50u) << "the story's pictures are counted as the engine's";
+}
+
 TEST(DemoTextData, EveryCatalogueItemHasItsPictureAndItsTitle) {
     // The engine ends at start-up on an item without a picture, and shows a bare
     // tag for an item whose title tag has no text.
