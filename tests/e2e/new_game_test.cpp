@@ -111,7 +111,7 @@ TEST(NewGame, TheTemplatesGameIsCheckedCleanAndPlayedFromAnotherFolder) {
                     SEARCH +
                     " 30000\n"
                     "+2000 click 260 300\n"
-                    "+1500 click 560 520\n"
+                    "+1500 click 560 430\n"
                     "+1500 click 820 250\n"
                     "wait location " +
                     ROOM +
