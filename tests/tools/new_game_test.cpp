@@ -90,6 +90,13 @@ TEST_F(TemplateFixture, AFolderWithFilesIsLeftAsItWas) {
     EXPECT_FALSE(fs::exists(game() / "share"));
 }
 
+TEST_F(TemplateFixture, AFolderThatIsNoTemplateMakesNothing) {
+    std::string err;
+    EXPECT_FALSE(new_game_make(root_ / "nothing", game(), {"T", "", "T"}, err));
+    EXPECT_NE(err.find("is no template"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(game()));
+}
+
 TEST_F(TemplateFixture, AnEmptyFolderTakesTheGame) {
     fs::create_directories(game());
     std::string err;

@@ -24,6 +24,7 @@ std::string new_game_set_value(const std::string& identity, const std::string& k
 // build tree, else the installed one; empty when neither holds it.
 std::filesystem::path new_game_find_template(const std::filesystem::path& program_dir);
 // Copies the template's share/frostwick/ to dir (a new or empty folder) and writes the identity. False
-// with a message in err when the folder has files already or a copy fails.
+// with a message in err, before anything is made, when the template has no identity file or the folder
+// has files already; false when a copy fails.
 bool new_game_make(const std::filesystem::path& template_root, const std::filesystem::path& dir,
                    const NewGame& game, std::string& err);
