@@ -86,6 +86,10 @@ fs::path new_game_find_template(const fs::path& program_dir) {
 
 bool new_game_make(const fs::path& template_root, const fs::path& dir, const NewGame& game,
                    std::string& err) {
+    if (!holds_game(template_root)) {
+        err = template_root.string() + " is no template: it has no " + IDENTITY;
+        return false;
+    }
     std::error_code ec;
     if (fs::exists(dir, ec) && !(fs::is_directory(dir, ec) && fs::is_empty(dir, ec))) {
         err = dir.string() + " is not an empty folder: a new game goes into a new or empty folder";
