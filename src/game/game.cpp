@@ -2,6 +2,7 @@
 #include "game/game.h"
 
 #include "core/requests.h"
+#include "game/author_start.h"
 #include "game/drivers/author_tools.h"
 #include "game/drivers/autopilot.h"
 #include "game/drivers/monkey.h"
@@ -9,6 +10,7 @@
 #include "game/front/menu.h"
 #include "game/front/profile_screen.h"
 #include "game/front/settings_dialog.h"
+#include "game/identity.h"
 #include "game/play/gameplay.h"
 #include "game/play/hidden_objects.h"
 #include "game/play/hints.h"
@@ -134,7 +136,7 @@ void enter_state(int state, int previous) {
         quad_anim_logo(menu.logo, 5.0f);
         break;
     case STATE_INTRO:
-        media_play_video("share/frostwick/videos/intro.ogg");
+        media_play_video(identity_data_path(identity_get().intro));
         g.state_timer = 0.0f;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         quad_show(menu.intro);
@@ -230,6 +232,12 @@ void read_pointer() {
     scene->mouse_x = x;
     scene->mouse_y = y;
     on_mouse_move(x, y);
+}
+
+// A new profile, casual, plays the start location: no logo, intro or menu.
+void begin_throwaway_game() {
+    if (!profiles_fs_create_profile(AUTHOR_PROFILE)) return;
+    game_choose_difficulty(1);
 }
 
 bool window_has_mouse() {
@@ -515,15 +523,11 @@ void game_frame() {
     autopilot_frame_end(loaded_location);
 }
 
-void game_parse_arguments(int argc, char** argv) {
-    if (argc == 2) profiles_set_start_location(argv[1]);
-}
-
-void game_run(int argc, char** argv) {
-    game_parse_arguments(argc, argv);
+void game_run(bool straight_to_start) {
     autopilot_init();
     monkey_init();
     game_setup();
+    if (straight_to_start) begin_throwaway_game();
     g.loop_start_ms = SDL_GetTicks();
     while (!g.quit_requested) {
         const uint32_t start = SDL_GetTicks();
