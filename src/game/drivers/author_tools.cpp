@@ -86,13 +86,17 @@ void load(Location* location, const std::string& name, bool overlay) {
 }
 
 // common/ read again under the player's values. Only in plain play with no
-// handler running: the catalogues are built anew, and handlers, the diary and
-// the dialogs keep pointers into them while they run.
+// handler or hidden-object effect running: the catalogues are built anew, and
+// handlers, effects flying to the inventory, the diary and the dialogs keep
+// pointers into them while they run.
 void reload_common() {
-    const int handlers = script_handlers_running();
-    if (handlers > 0 || gameplay_get_state() != GP_PLAY) {
+    const char* busy = gameplay_get_state() != GP_PLAY   ? "a screen is open"
+                       : script_handlers_running() > 0   ? "script handlers run"
+                       : ho_effect_threads_running() > 0 ? "hidden-object effects run"
+                                                         : nullptr;
+    if (busy) {
         std::fprintf(stderr, "author: %s is not reloaded while %s; press F5 again in plain play.\n",
-                     COMMON_FOLDER, handlers > 0 ? "script handlers run" : "a screen is open");
+                     COMMON_FOLDER, busy);
         return;
     }
     std::fprintf(stderr, "author: reloading %s\n", COMMON_FOLDER);

@@ -90,5 +90,5 @@ int ho_group_remaining(int group);
 Quad* ho_hint_halo();
 ParticleSystem* ho_hint_stars();
 ParticleSystem* ho_hint_smoke();
-// Effect threads (take, strike, hint) started and not yet finished (tests).
+// Effect threads (take, strike, hint) started and not yet finished (tests, the author's reload).
 int ho_effect_threads_running();
