@@ -152,6 +152,9 @@ protected:
             data(file, text);
         for (const char* file : PICTURES)
             picture(file, 4, 4);
+        // The build's fonts, which the hidden-object list's labels are measured with.
+        if (!fs::exists(data_path("fonts")))
+            fs::create_directory_symlink(old_dir / "share/frostwick/fonts", data_path("fonts"));
     }
     // Each mistake alone in the game: what the whole check prints, and its status.
     void expect_each(const std::vector<Mistake>& mistakes) {
@@ -174,6 +177,48 @@ TEST_F(GlimmerCheck, TheGameAsWrittenChecksClean) {
     const Checked r = run();
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 0);
+}
+
+// The game's identity file: its damaged lines, and the names in it that do
+// not exist; the game is found through --data from another folder, and an
+// unknown option is a mistake on the command line.
+TEST_F(GlimmerCheck, TheIdentityFileIsCheckedAndTheGameFoundWithData) {
+    write_game();
+    const std::string good = "TITLE \"Hall\"\nMAKER \"Fixtures\"\nGAME \"Hall\"\n"
+                             "START \"locations/hall/hall\"\nMENU_BACKGROUND \"locations/hall/yard\"\n"
+                             "LOGO \"locations/hall/bg.png\"\nINTRO \"videos/end.ogg\"\n";
+    data("common/game.txt", good);
+    fs::current_path("/");
+    Checked r = run("--data " + dir.string());
+    fs::current_path(dir);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0);
+
+    const std::string file = "share/frostwick/common/game.txt";
+    data("common/game.txt", "TITEL \"Hall\"\nSTART \"locations/hall/hal\"\nLOGO \"gui/logo.png\"\n"
+                            "INTRO \"videos/start.ogg\"\nICON \"gui/icon.png\"\n"
+                            "MENU_BACKGROUND \"locations/hall/yard\"\n");
+    r = run();
+    EXPECT_EQ(r.out,
+              file + ":1: ERROR: " + file +
+                  ":1: unknown key TITEL; the keys are TITLE, MAKER, GAME, START, ICON, LOGO, INTRO and "
+                  "MENU_BACKGROUND.\n");
+    EXPECT_EQ(r.status, 1);
+    data("common/game.txt", "START \"locations/hall/hal\"\nLOGO \"gui/logo.png\"\n"
+                            "INTRO \"videos/start.ogg\"\nICON \"gui/hall.png\"\n"
+                            "MENU_BACKGROUND \"locations/hall/yard\"\n");
+    r = run();
+    EXPECT_EQ(r.out, file + ": ERROR: START locations/hall/hal is no location file or script.\n" + file +
+                         ": ERROR: share/frostwick/gui/logo.png not found.\n" + file +
+                         ": WARNING: INTRO share/frostwick/videos/start.ogg does not exist.\n" + file +
+                         ": WARNING: the icon share/frostwick/gui/hall.png cannot be read.\n");
+    EXPECT_EQ(r.status, 1);
+
+    r = run("--dat " + dir.string());
+    EXPECT_EQ(r.out,
+              "glimmer-check: unknown option '--dat'\nUsage: glimmer-check [--data DIR] [location-name ...]\n"
+              "Try 'glimmer-check --help' for more information.\n");
+    EXPECT_EQ(r.status, 2);
 }
 
 TEST_F(GlimmerCheck, EachMistakeInALocationFileHasItsLine) {
@@ -318,6 +363,10 @@ TEST_F(GlimmerCheck, EachMistakeInAScriptHasItsLine) {
         {"locations/hall/hall.lua", "hidden_object_add(\"cup\"",
          "hidden_object_add(\"" + std::string(309, 'c') + "\"",
          hall + "4: WARNING: object name of 309 characters: a location file's names have at most 255.\n", 0},
+        {"common/tags.txt", "#HO_CUP \"Cup\"", "#HO_CUP \"A cup of the finest porcelain\"",
+         hall + "4: WARNING: hidden-object name '#HO_CUP' shows as \"A cup of the finest porcelain\" in the "
+                "list, 128 pixels wider than its column: it runs into the next name.\n",
+         0},
         {"locations/hall/hall.lua", seventeen_names.substr(0, seventeen_names.find('\n')), seventeen_names,
          hall + "20: WARNING: hidden-object name 'name 17' comes after the 16 this script already registers: "
                 "the "
@@ -618,7 +667,7 @@ TEST_F(GlimmerCheck, HelpExplainsItselfAndWhichLinesStopALoad) {
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
         help.append(buffer, n);
     EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
-    EXPECT_EQ(help.rfind("Usage: glimmer-check [location-name ...]\n", 0), 0u) << help;
+    EXPECT_EQ(help.rfind("Usage: glimmer-check [--data DIR] [location-name ...]\n", 0), 0u) << help;
     const size_t stops = help.find("A load stops at");
     const size_t goes_on = help.find("the load goes on");
     ASSERT_NE(stops, std::string::npos);
