@@ -10,3 +10,8 @@
 // before the work that may fail starts; none restores the default.
 using FatalExitHandler = void (*)(int status);
 void fatal_set_handler(FatalExitHandler handler);
+// Runs just before a fatal exit ends the process, not when a handler takes
+// the exit over: what must not outlive the process (a throw-away save folder)
+// goes. None for nothing. Main thread, before and after the work.
+using FatalCleanup = void (*)();
+void fatal_set_cleanup(FatalCleanup cleanup);

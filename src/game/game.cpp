@@ -2,6 +2,7 @@
 #include "game/game.h"
 
 #include "core/requests.h"
+#include "game/author_start.h"
 #include "game/drivers/author_tools.h"
 #include "game/drivers/autopilot.h"
 #include "game/drivers/monkey.h"
@@ -9,6 +10,7 @@
 #include "game/front/menu.h"
 #include "game/front/profile_screen.h"
 #include "game/front/settings_dialog.h"
+#include "game/identity.h"
 #include "game/play/gameplay.h"
 #include "game/play/hidden_objects.h"
 #include "game/play/hints.h"
@@ -26,6 +28,7 @@
 #include "render/textures.h"
 #include "save/filesystem.h"
 #include "save/profiles.h"
+#include "save/save_writer.h"
 #include "world/diary.h"
 #include "world/inventory.h"
 #include "world/location.h"
@@ -97,7 +100,7 @@ void leave_state(int state, int next) {
             gameplay_suspend();
         else
             end_gameplay();
-        profiles_fs_save_current_profile();
+        profiles_save_in_background();
         break;
     case STATE_LOADING: preloader_hide_later(); break;
     default: break;
@@ -133,7 +136,7 @@ void enter_state(int state, int previous) {
         quad_anim_logo(menu.logo, 5.0f);
         break;
     case STATE_INTRO:
-        media_play_video("share/frostwick/videos/intro.ogg");
+        media_play_video(identity_data_path(identity_get().intro));
         g.state_timer = 0.0f;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         quad_show(menu.intro);
@@ -231,6 +234,12 @@ void read_pointer() {
     on_mouse_move(x, y);
 }
 
+// A new profile, casual, plays the start location: no logo, intro or menu.
+void begin_throwaway_game() {
+    if (!profiles_fs_create_profile(AUTHOR_PROFILE)) return;
+    game_choose_difficulty(1);
+}
+
 bool window_has_mouse() {
     Display* d = display_get();
     return d && d->window && (SDL_GetWindowFlags(d->window) & SDL_WINDOW_MOUSE_FOCUS);
@@ -308,6 +317,7 @@ void game_setup() {
     TextureCache* textures = textures_new();
     SDL_ShowCursor(SDL_DISABLE);
     filesystem_init();
+    save_writer_start();
     tags_init("share/frostwick/common/tags.txt");
     scene_new(textures, 1);
     preloader_init();
@@ -372,7 +382,7 @@ void game_shutdown() {
     profiles_fs_save_current_profile();
     settings_save();
     profiles_fs_save_current_name();
-    profiles_wait_saves();
+    save_writer_stop();
     diary_release();
     ho_release();
     settings_release();
@@ -513,15 +523,11 @@ void game_frame() {
     autopilot_frame_end(loaded_location);
 }
 
-void game_parse_arguments(int argc, char** argv) {
-    if (argc == 2) profiles_set_start_location(argv[1]);
-}
-
-void game_run(int argc, char** argv) {
-    game_parse_arguments(argc, argv);
+void game_run(bool straight_to_start) {
     autopilot_init();
     monkey_init();
     game_setup();
+    if (straight_to_start) begin_throwaway_game();
     g.loop_start_ms = SDL_GetTicks();
     while (!g.quit_requested) {
         const uint32_t start = SDL_GetTicks();

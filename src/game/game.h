@@ -24,10 +24,10 @@ enum GameState : int {
 
 constexpr uint32_t FRAME_MS = 30;
 
-// Program entry after the window exists: set-up, loop, shutdown.
-void game_run(int argc, char** argv);
-// Takes the one optional argument: the location a new game starts in.
-void game_parse_arguments(int argc, char** argv);
+// Program entry after the window exists: set-up, loop, shutdown. Straight to
+// the start, the logo, intro and menu are skipped: a new profile (the
+// author's throw-away one) plays the start location at once.
+void game_run(bool straight_to_start);
 // The location a new game starts in.
 const std::string& game_start_location();
 void game_set_start_location(const std::string& name);

@@ -1,8 +1,16 @@
-// Program entry: the window, then the main loop, then the way out.
+// Program entry: the command line, the game's folder and identity, the
+// window, then the main loop, then the way out.
+#include "core/message_box.h"
+#include "game/author_start.h"
+#include "game/command_line.h"
+#include "game/data_folder.h"
 #include "game/drivers/autopilot.h"
 #include "game/game.h"
+#include "game/identity.h"
 #include "media/media.h"
 #include "render/display.h"
+#include "save/filesystem.h"
+#include "save/profiles.h"
 
 #include <SDL.h>
 
@@ -10,20 +18,58 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace {
+// Exit status of a mistake on the command line and of a game that is not there.
+constexpr int USAGE_STATUS = 2;
+
+// Reads the game's identity and hands its names to the modules that use them.
+bool take_identity(const std::string& location) {
+    GameIdentity game;
+    if (!identity_read(IDENTITY_FILE, game)) {
+        message_box_show(std::string("ERROR: ") + IDENTITY_FILE + " is damaged; standard error says where.");
+        return false;
+    }
+    identity_set(game);
+    filesystem_set_game(game.maker, game.game);
+    profiles_set_start_location(location.empty() ? game.start : location);
+    return true;
+}
+
+// The window's title and icon. Without an icon picture the window keeps the
+// system's; only an icon the game names itself is missed aloud.
+void dress_window(Display* display) {
+    const GameIdentity& game = identity_get();
+    display_set_caption(display, game.title.c_str());
+    const std::string icon = identity_data_path(game.icon);
+    if (!display_set_icon(display, icon) && game.icon != GameIdentity{}.icon)
+        std::fprintf(stderr, "WARNING: %s: the icon %s cannot be read.\n", IDENTITY_FILE, icon.c_str());
+}
+} // namespace
+
 int main(int argc, char** argv) {
+    CommandLine line = command_line_parse(argc, argv);
+    if (const int status = command_line_answer(line, stdout, stderr); status >= 0) return status;
+    if (!data_folder_enter(line.data, "glimmerhollow")) return USAGE_STATUS;
+    if (!take_identity(line.location)) return EXIT_FAILURE;
+    const bool author_start = author_start_wanted(line.location);
+    if (author_start && !author_start_prepare()) return EXIT_FAILURE;
+
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     Display* display = display_init(0);
     if (!display || !display->window) {
         std::fprintf(stderr, "ERROR: cannot open the game window: %s\n", SDL_GetError());
+        if (author_start) author_start_finish();
         return 1;
     }
-    display_set_caption(display, "Glimmerhollow");
+    dress_window(display);
     gl_init();
-    media_init(argc, argv);
-    game_run(argc, argv);
+    std::vector<char*> gstreamer = command_line_gstreamer_argv(line, argv[0]);
+    media_init(static_cast<int>(gstreamer.size()), gstreamer.data());
+    game_run(author_start);
     media_shutdown();
     display_free();
     SDL_Quit();
+    if (author_start) author_start_finish();
     // A walkthrough whose wait gave up fails its run.
     return autopilot_exit_status();
 }

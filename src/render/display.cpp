@@ -6,6 +6,7 @@
 #include "render/textures.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <memory>
@@ -221,6 +222,14 @@ Display* display_get() {
 void display_set_caption(Display* d, const char* text) {
     d->caption = text;
     if (d->window) SDL_SetWindowTitle(d->window, text);
+}
+
+bool display_set_icon(Display* d, const std::string& path) {
+    SDL_Surface* picture = IMG_Load(path.c_str());
+    if (!picture) return false;
+    if (d->window) SDL_SetWindowIcon(d->window, picture);
+    SDL_FreeSurface(picture);
+    return true;
 }
 
 void display_set_fullscreen(Display* d) {

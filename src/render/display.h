@@ -61,6 +61,9 @@ bool display_map_press(const Display& display, bool custom_cursor, int mx, int m
 Display* display_init(int fullscreen);
 Display* display_get();
 void display_set_caption(Display* display, const char* text);
+// The window's icon from a picture file; false when it cannot be read (the
+// icon stays as it was). Main thread.
+bool display_set_icon(Display* display, const std::string& path);
 void display_set_fullscreen(Display* display);
 void display_set_windowed(Display* display);
 // Run just before and just after every mode change (the game holds the video

@@ -16,7 +16,10 @@
 #include <fstream>
 
 namespace {
-std::string g_save_dir;                      // the save folder; main thread writes it at init and free
+std::string g_save_dir;        // the save folder; main thread writes it at init and free
+std::string g_maker = "Korvo"; // the save folder's two names; main thread, before init
+std::string g_game = "Mistlebrook";
+std::string g_fixed_folder;                  // a folder given instead of the per-user one; "" for none
 std::atomic<unsigned> g_temporary_serial{0}; // numbers this process's temporary files
 
 // Temporary files are ".glimmer-<pid>-<n>": short beside any file name, and
@@ -98,21 +101,32 @@ bool is_leftover(const std::string& name) {
 }
 } // namespace
 
+void filesystem_set_game(const std::string& maker, const std::string& game) {
+    g_maker = maker;
+    g_game = game;
+}
+
+void filesystem_set_folder(const std::string& folder) {
+    g_fixed_folder = folder;
+}
+
 void filesystem_init() {
     const char* home = std::getenv("HOME");
     const char* data_home = std::getenv("XDG_DATA_HOME");
     std::filesystem::path folder;
-    if ((!home || !*home) && (!data_home || !*data_home)) {
-        folder = std::filesystem::path("../var") / "Korvo" / "Mistlebrook";
+    if (!g_fixed_folder.empty()) {
+        folder = g_fixed_folder;
+    } else if ((!home || !*home) && (!data_home || !*data_home)) {
+        folder = std::filesystem::path("../var") / g_maker / g_game;
     } else {
         folder = (data_home && *data_home) ? std::filesystem::path(data_home)
                                            : std::filesystem::path(home) / ".local" / "share";
-        folder /= "Korvo";
-        folder /= "Mistlebrook";
+        folder /= g_maker;
+        folder /= g_game;
         // SDL makes missing folders 0700; make them 0755 first, then let it
         // say where the folder is (it also creates it if that failed).
         make_folders(folder);
-        if (char* pref = SDL_GetPrefPath("Korvo", "Mistlebrook")) {
+        if (char* pref = SDL_GetPrefPath(g_maker.c_str(), g_game.c_str())) {
             folder = pref;
             SDL_free(pref);
         }

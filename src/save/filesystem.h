@@ -8,11 +8,18 @@
 
 #include <string>
 
-// Works out and creates the save folder: SDL's per-user folder for
-// "Korvo"/"Mistlebrook" (under $XDG_DATA_HOME or ~/.local/share), made with
-// mode 0755; "../var/Korvo/Mistlebrook" when neither HOME nor XDG_DATA_HOME is
-// set. Then removes the temporary files earlier runs left in it
-// (filesystem_remove_leftovers).
+// The game's maker and name, the two folders of its save folder ("Korvo" and
+// "Mistlebrook" until set). Main thread, before filesystem_init.
+void filesystem_set_game(const std::string& maker, const std::string& game);
+// A save folder of its own in place of the per-user one (the author's
+// throw-away profile); "" goes back to the per-user one. Main thread, before
+// filesystem_init.
+void filesystem_set_folder(const std::string& folder);
+// Works out and creates the save folder: SDL's per-user folder for the maker
+// and the game (under $XDG_DATA_HOME or ~/.local/share), made with mode 0755;
+// "../var/<maker>/<game>" when neither HOME nor XDG_DATA_HOME is set; the
+// folder filesystem_set_folder gave, when it gave one. Then removes the
+// temporary files earlier runs left in it (filesystem_remove_leftovers).
 void filesystem_init();
 // The save folder, ending without a separator ("" before filesystem_init).
 const std::string& filesystem_get_save_dir();

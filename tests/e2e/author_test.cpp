@@ -187,3 +187,27 @@ TEST(Author, AScriptThatNoLongerCompilesIsNamedOnScreenUntilItIsFixedAndReloaded
     EXPECT_EQ(run.err.find("WARNING: author:"), std::string::npos) << run.err;
     EXPECT_EQ(tree.loads(), "2");
 }
+
+// GLIMMER_AUTHOR=1 with a location: no logo, intro or menu (nothing clicks
+// Play, yet the garden opens), a profile of its own in a temporary folder
+// under TMPDIR that is gone afterwards, and the player's save folder exactly
+// as it was.
+TEST(Author, WithALocationTheGameStartsThereAndLeavesThePlayersSavesAlone) {
+    RunOptions options;
+    options.environment = "GLIMMER_AUTHOR=1 TMPDIR=@OUT@/home";
+    options.arguments = "locations/05_garden/garden";
+    options.timeout_s = 120;
+    options.pilot = "wait location locations/05_garden/garden 60000\n"
+                    "+1500 screenshot @OUT@/garden.png\n"
+                    "+500 key F4 alt\n";
+    const RunOptions seeded;
+    GameRun run = run_game(options);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_TRUE(run.shot("garden.png").loaded());
+    for (const auto& [name, bytes] : seeded.save_files)
+        EXPECT_EQ(run.save_file(name), bytes) << name;
+    EXPECT_FALSE(run.has_save_file("author.jsk"));
+    // The throw-away folder went with the game.
+    for (const auto& entry : fs::directory_iterator(fs::path(run.folder) / "home"))
+        EXPECT_NE(entry.path().filename().string().rfind("glimmer-author-", 0), 0u) << entry.path();
+}

@@ -160,18 +160,3 @@ TEST_F(GameStates, HandlersStartOnlyWhileAGameIsInPlay) {
     EXPECT_EQ(script_handlers_running(), 0);
     EXPECT_TRUE(marked());
 }
-
-TEST(GameArguments, OnlyASingleArgumentNamesTheStartLocation) {
-    const std::string fallback = game_start_location();
-    char program[] = "glimmerhollow", one[] = "locations/02_attic/attic", two[] = "extra";
-    char* none[] = {program};
-    game_parse_arguments(1, none);
-    EXPECT_EQ(game_start_location(), fallback);
-    char* too_many[] = {program, one, two};
-    game_parse_arguments(3, too_many);
-    EXPECT_EQ(game_start_location(), fallback);
-    char* single[] = {program, one};
-    game_parse_arguments(2, single);
-    EXPECT_EQ(game_start_location(), "locations/02_attic/attic");
-    game_set_start_location(fallback);
-}

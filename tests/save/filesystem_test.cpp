@@ -93,6 +93,25 @@ TEST_F(SaveFolder, WithNeitherHomeNorXdgDataHomeItIsVarBesideTheWorkingFolder) {
     EXPECT_EQ(read_all(dir / "var" / "Korvo" / "Mistlebrook" / "current"), "bob");
 }
 
+// Each game saves under its own maker and name, so two games never share
+// profiles; a folder given instead (the author's throw-away one) is used as it is.
+TEST_F(SaveFolder, TheGamesMakerAndNameOrAGivenFolderPlaceIt) {
+    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    filesystem_set_game("Lanternworks", "Moth Hollow");
+    filesystem_init();
+    EXPECT_EQ(filesystem_get_save_dir(), (dir / "Lanternworks" / "Moth Hollow").string());
+    filesystem_free();
+    filesystem_set_folder((dir / "throwaway").string());
+    filesystem_init();
+    EXPECT_EQ(filesystem_get_save_dir(), (dir / "throwaway").string());
+    EXPECT_TRUE(fs::is_directory(dir / "throwaway"));
+    filesystem_free();
+    filesystem_set_folder("");
+    filesystem_set_game("Korvo", "Mistlebrook");
+    filesystem_init();
+    EXPECT_EQ(filesystem_get_save_dir(), (dir / "Korvo" / "Mistlebrook").string());
+}
+
 TEST_F(SaveFolder, AnExistingFolderAndItsFilesStayUntouched) {
     const fs::path folder = dir / "Korvo" / "Mistlebrook";
     fs::create_directories(folder);

@@ -179,6 +179,48 @@ TEST_F(GlimmerCheck, TheGameAsWrittenChecksClean) {
     EXPECT_EQ(r.status, 0);
 }
 
+// The game's identity file: its damaged lines, and the names in it that do
+// not exist; the game is found through --data from another folder, and an
+// unknown option is a mistake on the command line.
+TEST_F(GlimmerCheck, TheIdentityFileIsCheckedAndTheGameFoundWithData) {
+    write_game();
+    const std::string good = "TITLE \"Hall\"\nMAKER \"Fixtures\"\nGAME \"Hall\"\n"
+                             "START \"locations/hall/hall\"\nMENU_BACKGROUND \"locations/hall/yard\"\n"
+                             "LOGO \"locations/hall/bg.png\"\nINTRO \"videos/end.ogg\"\n";
+    data("common/game.txt", good);
+    fs::current_path("/");
+    Checked r = run("--data " + dir.string());
+    fs::current_path(dir);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0);
+
+    const std::string file = "share/frostwick/common/game.txt";
+    data("common/game.txt", "TITEL \"Hall\"\nSTART \"locations/hall/hal\"\nLOGO \"gui/logo.png\"\n"
+                            "INTRO \"videos/start.ogg\"\nICON \"gui/icon.png\"\n"
+                            "MENU_BACKGROUND \"locations/hall/yard\"\n");
+    r = run();
+    EXPECT_EQ(r.out,
+              file + ":1: ERROR: " + file +
+                  ":1: unknown key TITEL; the keys are TITLE, MAKER, GAME, START, ICON, LOGO, INTRO and "
+                  "MENU_BACKGROUND.\n");
+    EXPECT_EQ(r.status, 1);
+    data("common/game.txt", "START \"locations/hall/hal\"\nLOGO \"gui/logo.png\"\n"
+                            "INTRO \"videos/start.ogg\"\nICON \"gui/hall.png\"\n"
+                            "MENU_BACKGROUND \"locations/hall/yard\"\n");
+    r = run();
+    EXPECT_EQ(r.out, file + ": ERROR: START locations/hall/hal is no location file or script.\n" + file +
+                         ": ERROR: share/frostwick/gui/logo.png not found.\n" + file +
+                         ": WARNING: INTRO share/frostwick/videos/start.ogg does not exist.\n" + file +
+                         ": WARNING: the icon share/frostwick/gui/hall.png cannot be read.\n");
+    EXPECT_EQ(r.status, 1);
+
+    r = run("--dat " + dir.string());
+    EXPECT_EQ(r.out,
+              "glimmer-check: unknown option '--dat'\nUsage: glimmer-check [--data DIR] [location-name ...]\n"
+              "Try 'glimmer-check --help' for more information.\n");
+    EXPECT_EQ(r.status, 2);
+}
+
 TEST_F(GlimmerCheck, EachMistakeInALocationFileHasItsLine) {
     const std::string hall = "share/frostwick/locations/hall/hall:";
     expect_each({
@@ -630,7 +672,7 @@ TEST_F(GlimmerCheck, HelpExplainsItselfAndWhichLinesStopALoad) {
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
         help.append(buffer, n);
     EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
-    EXPECT_EQ(help.rfind("Usage: glimmer-check [location-name ...]\n", 0), 0u) << help;
+    EXPECT_EQ(help.rfind("Usage: glimmer-check [--data DIR] [location-name ...]\n", 0), 0u) << help;
     const size_t stops = help.find("A load stops at");
     const size_t goes_on = help.find("the load goes on");
     ASSERT_NE(stops, std::string::npos);

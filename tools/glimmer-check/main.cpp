@@ -4,8 +4,10 @@
 // print and the checker's own where the engine is too quiet, each as
 // "file:line: ERROR: ..." or "file:line: WARNING: ...". Exit status 1 when
 // any ERROR line was printed or a load stopped early; warnings alone leave it 0.
+#include "game/data_folder.h"
 #include "game/play/script_functions.h"
 #include "game_data.h"
+#include "identity_check.h"
 #include "location_check.h"
 #include "pictures.h"
 #include "render/gl_backend.h"
@@ -21,11 +23,19 @@
 #include <vector>
 
 namespace {
+constexpr char USAGE[] = "Usage: glimmer-check [--data DIR] [location-name ...]\n";
+// Exit status of a mistake on the command line and of a game that is not there.
+constexpr int USAGE_STATUS = 2;
+
 void usage(FILE* out) {
-    std::fprintf(out, "Usage: glimmer-check [location-name ...]\n"
-                      "\n"
-                      "Checks a game the way the engine reads it. Run it from the folder that holds\n"
-                      "share/. With no names it checks the whole game: common/tags.txt, variables,\n"
+    std::fprintf(out, "%s", USAGE);
+    std::fprintf(out, "\n"
+                      "Checks a game the way the engine reads it. The game is the folder --data DIR\n"
+                      "names, else the one GLIMMER_DATA names, else the working folder when it holds\n"
+                      "share/frostwick/, else the installed game (../share/glimmerhollow from the\n"
+                      "program's folder), as for the engine. With no names it checks the whole game:\n"
+                      "common/game.txt (the game's identity, and that its start and menu locations,\n"
+                      "logo and intro exist), common/tags.txt, variables,\n"
                       "inventory and diary.txt, then every location under share/frostwick/locations/\n"
                       "(each file without an extension, or a script whose file is missing) and its\n"
                       "script. Names are location names, as scripts give them:\n"
@@ -63,7 +73,8 @@ void usage(FILE* out) {
                       "        repeated items, totals outside 1..127, diary entries off the page.\n"
                       "With names, common/ is read to check against but reported only with no names.\n"
                       "\n"
-                      "Exit status: 1 when any ERROR line was printed or a load stopped early, else 0.\n"
+                      "Exit status: 1 when any ERROR line was printed or a load stopped early, else 0;\n"
+                      "2 for a mistake on the command line or when no game is found.\n"
                       "WARNING lines alone, the script warnings above included, leave it at 0.\n"
                       "\n"
                       "A load stops at the first of these lines: the objects read so far stay, the\n"
@@ -88,15 +99,25 @@ void usage(FILE* out) {
 // What the command line asks for.
 struct Options {
     bool help = false;
+    std::string data;                   // the game's folder --data names; "" for the search
+    std::string mistake;                // what was wrong with the command line; "" when nothing
     std::vector<std::string> arguments; // location names as given; none for the whole game
 };
 
 Options parse_arguments(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && options.mistake.empty(); ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h")
             options.help = true;
+        else if (arg == "--data" && i + 1 < argc)
+            options.data = argv[++i];
+        else if (arg.rfind("--data=", 0) == 0 && arg.size() > 7)
+            options.data = arg.substr(7);
+        else if (arg == "--data" || arg == "--data=")
+            options.mistake = "option '--data' needs a folder";
+        else if (arg.size() > 1 && arg[0] == '-')
+            options.mistake = "unknown option '" + arg + "'";
         else
             options.arguments.push_back(arg);
     }
@@ -124,11 +145,12 @@ int main(int argc, char** argv) {
         usage(stdout);
         return 0;
     }
-    if (!is_folder(DATA_FOLDER)) {
-        std::fprintf(stderr, "glimmer-check: no %s here; run it from the folder that holds share/.\n",
-                     DATA_FOLDER);
-        return 1;
+    if (!options.mistake.empty()) {
+        std::fprintf(stderr, "glimmer-check: %s\n%sTry 'glimmer-check --help' for more information.\n",
+                     options.mistake.c_str(), USAGE);
+        return USAGE_STATUS;
     }
+    if (!data_folder_enter(options.data, "glimmer-check")) return USAGE_STATUS;
     const bool whole_game = options.arguments.empty();
     const std::vector<std::string> names = whole_game ? all_locations() : named_locations(options.arguments);
     const bool bad_names = names.size() != options.arguments.size() && !whole_game;
@@ -145,6 +167,8 @@ int main(int argc, char** argv) {
     Scene* scene = scene_new(cache, 0);
     PictureCheck pictures(cache);
     read_inventory_and_diary(data, pictures);
+    check_identity(pictures);
+    report().flush();
     report().set_muted(false);
     read_game_wide(data);
 

@@ -3,6 +3,7 @@
 #include "game/front/menu.h"
 
 #include "game/game.h"
+#include "game/identity.h"
 #include "game/play/gameplay.h"
 #include "media/media.h"
 #include "render/animation.h"
@@ -19,7 +20,6 @@
 namespace {
 constexpr float SCREEN_WIDTH = 1024;
 constexpr const char* MENU_MUSIC = "share/frostwick/music/background.ogg";
-constexpr const char* MENU_BACKGROUND = "locations/00_menu_background/menu_background";
 constexpr const char* CLICK_SOUND = "effects/menu.ogg";
 
 // Depths: plates under the captions' shadows, fronts above them, glows on top.
@@ -65,7 +65,7 @@ Quad* pulsing_picture(const char* path, float x, float y, float w, float h, floa
 }
 
 void build_logo_and_intro() {
-    g.logo = widget_picture("share/frostwick/gui/logos/distributor.png", 512, 384, 1024, 768, 0);
+    g.logo = widget_picture(identity_data_path(identity_get().logo), 512, 384, 1024, 768, 0);
     quad_show(g.logo);
     // The intro quad shows the video frame.
     g.intro = widget_quad(512, 384, 1024, 768, 0);
@@ -159,7 +159,8 @@ MenuQuads& menu_quads() {
 void menu_enter() {
     media_play_music(MENU_MUSIC);
     // Loaded here and now, so the menu floats over a scene that is already alive.
-    if (Location* background = location_main()) location_load(background, MENU_BACKGROUND, false, false);
+    if (Location* background = location_main())
+        location_load(background, identity_get().menu_background, false, false);
     scene_set_cursor(scene_get(), 0);
     for (int i = 0; i < MENU_ITEMS; ++i) {
         quad_show(g.backgrounds[i]);
