@@ -14,6 +14,7 @@
 #include "render/particle_system.h"
 #include "render/quad.h"
 #include "render/text.h"
+#include "render/text_layout.h"
 #include "render/textures.h"
 #include "world/script.h"
 
@@ -667,4 +668,11 @@ int64_t hints_clock_now() {
 int hints_clock_sleepers() {
     std::lock_guard<std::mutex> hold(g.clock.lock);
     return static_cast<int>(g.clock.sleepers.size());
+}
+
+bool hints_idea_fits(const std::string& text, int* width, int* height) {
+    const TextLayout drawn = text_layout(text.c_str(), NOTICE_FONT, TextBox{});
+    *width = drawn.width;
+    *height = drawn.height;
+    return drawn.width <= GUI_IDEA_BOX_WIDTH && drawn.height <= GUI_IDEA_BOX_HEIGHT;
 }
