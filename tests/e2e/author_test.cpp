@@ -4,6 +4,7 @@
 // again, the player's values kept by name.
 #include "demo_profile.h"
 #include "game_runner.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -70,8 +71,7 @@ const char* const COMPILE_ERROR =
 class PrivateTree {
 public:
     PrivateTree() {
-        char name[] = "/tmp/glimmer-author.XXXXXX";
-        root_ = mkdtemp(name);
+        root_ = test_support::make_temporary_folder("glimmer-author");
         old_ = fs::current_path();
         const fs::path built = old_ / "share/frostwick";
         const fs::path data = root_ / "share/frostwick";
@@ -107,8 +107,7 @@ public:
     }
     ~PrivateTree() {
         fs::current_path(old_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        test_support::release_temporary_folder(root_);
     }
 
 private:

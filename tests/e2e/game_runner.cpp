@@ -5,6 +5,7 @@
 #include "render/text.h"
 #include "render/textures.h"
 #include "save/profiles.h"
+#include "support/temporary_folder.h"
 #include "world/diary.h"
 #include "world/inventory.h"
 #include "world/script.h"
@@ -70,9 +71,7 @@ GameRun& GameRun::operator=(GameRun&& other) noexcept {
 }
 
 GameRun::~GameRun() {
-    if (folder.empty() || ::testing::Test::HasFailure()) return;
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    test_support::release_temporary_folder(folder);
 }
 
 std::string GameRun::save_file(const std::string& name) const {
@@ -86,8 +85,7 @@ bool GameRun::has_save_file(const std::string& name) const {
 
 GameRun run_game(const RunOptions& options) {
     GameRun run;
-    char folder[] = "/tmp/glimmer-e2e.XXXXXX";
-    run.folder = mkdtemp(folder);
+    run.folder = test_support::make_temporary_folder("glimmer-e2e").string();
     std::ofstream(run.folder + "/pilot")
         << std::regex_replace(options.pilot, std::regex("@OUT@"), run.folder);
     run.save_dir = run.folder + "/home/data/" + options.save_folder;

@@ -52,7 +52,7 @@ struct GameRun {
     GameRun() = default;
     GameRun(GameRun&& other) noexcept;
     GameRun& operator=(GameRun&& other) noexcept;
-    // The run's folder goes when the test passed; a failed test keeps it to look at.
+    // The run's folder goes with the run; a failed test's moves into the build tree's failed-runs/.
     ~GameRun();
 
     int status = -1;      // the program's exit status

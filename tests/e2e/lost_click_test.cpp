@@ -12,6 +12,7 @@
 #include "demo_profile.h"
 #include "game_process.h"
 #include "game_runner.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -67,9 +68,9 @@ int xdotool(const std::string& x_environment, const std::string& arguments) {
 
 TEST(LostClick, APressMadeWhileTheGameIsStoppedLandsWhereItWasMade) {
     ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is missing (scripts/install-deps)";
-    char folder[] = "/tmp/glimmer-lost-click.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const fs::path shots = folder;
+    const test_support::TemporaryFolder folder("glimmer-lost-click");
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path& shots = folder.path();
     const std::string marker = "GLIMMER_LOST_CLICK_RUN=" + std::to_string(::getpid());
 
     RunOptions options;
@@ -119,8 +120,6 @@ TEST(LostClick, APressMadeWhileTheGameIsStoppedLandsWhereItWasMade) {
         }
     }
     GameRun run = pending.get();
-    std::error_code ignored;
-    fs::remove_all(shots, ignored);
     ASSERT_GT(game, 0) << "the game did not start\n" << run.log;
     ASSERT_TRUE(reached) << "a press with the pointer resting on Credits did not open them\n" << run.log;
     std::printf("lost click: %d of %d presses landed\n", landed, PRESSES);

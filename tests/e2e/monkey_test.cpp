@@ -16,6 +16,7 @@
 #include "game/drivers/monkey.h"
 #include "game_process.h"
 #include "game_runner.h"
+#include "support/temporary_folder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -201,8 +202,8 @@ TEST(Monkey, PlaysEveryScreenWithoutAnErrorAndStartsTheGameAgainAfterExit) {
         environment_number("GLIMMER_MONKEY_SEED", static_cast<long>(std::time(nullptr) % 100000));
     std::printf("monkey: %ld s from seed %ld (GLIMMER_MONKEY_SEED=%ld plays them again)\n", total_s,
                 base_seed, base_seed);
-    char folder_template[] = "/tmp/glimmer-monkey.XXXXXX";
-    const std::string folder = mkdtemp(folder_template);
+    const test_support::TemporaryFolder monkey_folder("glimmer-monkey");
+    const std::string folder = monkey_folder.path().string();
 
     MonkeyRun sum;
     std::string errors;
@@ -257,8 +258,6 @@ TEST(Monkey, PlaysEveryScreenWithoutAnErrorAndStartsTheGameAgainAfterExit) {
             sum.states[name] += frames;
         save_files = save_folder_files(run.save_dir);
     }
-    std::error_code ignored;
-    if (errors.empty()) fs::remove_all(folder, ignored);
 
     std::printf("monkey: %ld s in %d starts: %ld inputs (%ld clicks, %ld drags, %ld moves, %ld keys), "
                 "%zu screens and %zu states visited, %s\nmonkey: screens:\n%s",

@@ -5,6 +5,7 @@
 // own save folder, not the demo's.
 #include "game_process.h"
 #include "game_runner.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -40,19 +41,6 @@ Output run(const std::string& command) {
     return out;
 }
 
-// A temporary folder that goes when the test ends.
-struct TemporaryFolder {
-    fs::path path;
-    TemporaryFolder() {
-        char name[] = "/tmp/glimmer-new-game.XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 // The title of the game's window, read with xdotool on its X server while it runs.
 std::string window_title(pid_t game) {
     const std::string x_environment = "DISPLAY='" + process_environment(game, "DISPLAY") + "' XAUTHORITY='" +
@@ -68,8 +56,9 @@ std::string window_title(pid_t game) {
 
 TEST(NewGame, TheTemplatesGameIsCheckedCleanAndPlayedFromAnotherFolder) {
     ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is missing (scripts/install-deps)";
-    TemporaryFolder temporary;
-    const fs::path game = temporary.path / "game", elsewhere = temporary.path / "elsewhere";
+    const test_support::TemporaryFolder temporary_folder("glimmer-new-game");
+    const fs::path& temporary = temporary_folder.path();
+    const fs::path game = temporary / "game", elsewhere = temporary / "elsewhere";
     fs::create_directories(elsewhere);
 
     Output made = run(std::string(GLIMMER_NEW_GAME_PATH) + " '" + game.string() + "' '" + TITLE + "'");
@@ -85,7 +74,7 @@ TEST(NewGame, TheTemplatesGameIsCheckedCleanAndPlayedFromAnotherFolder) {
     options.working_folder = elsewhere.string();
     options.arguments = "--data " + game.string(); // the run's command line quotes it: no blanks here
     options.save_folder = SAVE_FOLDER;
-    const std::string marker = "GLIMMER_NEW_GAME_RUN=" + temporary.path.filename().string();
+    const std::string marker = "GLIMMER_NEW_GAME_RUN=" + temporary.filename().string();
     options.environment = marker;
     options.timeout_s = 120;
     // Through the menu into the room; the key taken and used on the chest; through the portal into the

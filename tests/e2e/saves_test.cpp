@@ -6,6 +6,7 @@
 #include "demo_profile.h"
 #include "game_runner.h"
 
+#include "support/temporary_folder.h"
 #include "world/diary.h"
 #include "world/inventory.h"
 #include "world/variables.h"
@@ -43,19 +44,6 @@ const std::string PLAY_AND_SAVE = TO_THE_MENU +
                                   "+800 click 512 308\n"
                                   "wait state MENU 30000\n"
                                   "+1000 quit\n";
-
-// A temporary folder, gone with the test.
-struct TemporaryFolder {
-    fs::path path;
-    TemporaryFolder() {
-        char name[] = "/tmp/glimmer-saves.XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
 
 void write_text(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -163,15 +151,16 @@ TEST(Saves, AGameUpdateKeepsTheSavedGame) {
     ASSERT_EQ(before.location, GRANDMOTHERS_ROOM);
     ASSERT_EQ(before.items.at("brass_key"), 1);
 
-    TemporaryFolder update;
-    grown_data_tree(update.path);
+    const test_support::TemporaryFolder update_folder("glimmer-saves");
+    const fs::path& update = update_folder.path();
+    grown_data_tree(update);
     RunOptions second;
     second.save_files = {{"current", "bob"}, {"bob.jsk", saved}, {"settings", SETTINGS_WINDOWED}};
     second.pilot = PLAY_AND_SAVE; // it waits for the saved location: the game continues there
     second.timeout_s = 240;
-    second.environment = "GLIMMER_TEST_DATA=" + update.path.string();
+    second.environment = "GLIMMER_TEST_DATA=" + update.string();
     second.game_environment =
-        launcher(update.path, "from-the-update", "cd \"$GLIMMER_TEST_DATA\" && exec env \"$@\"");
+        launcher(update, "from-the-update", "cd \"$GLIMMER_TEST_DATA\" && exec env \"$@\"");
     GameRun run = run_game(second);
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_TRUE(lines_with(run.err, "ERROR").empty()) << run.err;
@@ -186,7 +175,7 @@ TEST(Saves, AGameUpdateKeepsTheSavedGame) {
 
     // What the update's game saved, read with the update's catalogues: the
     // player's values, and the new entries at their new-game values.
-    const SavedProfile after = read_profile_in(update.path, run.save_file("bob.jsk"));
+    const SavedProfile after = read_profile_in(update, run.save_file("bob.jsk"));
     EXPECT_EQ(after.result, 0);
     EXPECT_EQ(after.location, GRANDMOTHERS_ROOM);
     EXPECT_EQ(after.difficulty, before.difficulty);
@@ -235,7 +224,8 @@ TEST(Saves, ADamagedProfileIsShownAndKept) {
 TEST(Saves, AReadOnlySaveFolderKeepsTheNewProfileDialogOpen) {
     if (!unshare_permitted())
         GTEST_SKIP() << "unshare -Urm is not permitted here: no mount namespace of our own";
-    TemporaryFolder scripts;
+    const test_support::TemporaryFolder scripts_folder("glimmer-saves");
+    const fs::path& scripts = scripts_folder.path();
     RunOptions options;
     options.pilot = TO_THE_MENU + "+1500 click 912 665\n"
                                   "wait state PROFILES 30000\n"
@@ -247,7 +237,7 @@ TEST(Saves, AReadOnlySaveFolderKeepsTheNewProfileDialogOpen) {
                                   "+800 screenshot @OUT@/list.png\n"
                                   "+300 quit\n";
     options.game_environment = launcher(
-        scripts.path, "read-only-saves",
+        scripts, "read-only-saves",
         "exec unshare -Urm sh -c 'mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\" && "
         "exec env \"$@\"' \"$XDG_DATA_HOME/Korvo/Mistlebrook\" \"$@\"");
     GameRun run = run_game(options);

@@ -1,6 +1,7 @@
 // glimmer-new-game's work: what a title may be, the save folder's name made of it, the identity file's
 // values set, and a copy of the template that never writes into a folder that has files.
 #include "new_game.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,8 +24,7 @@ std::string read(const fs::path& file) {
 class TemplateFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/glimmer-new-game-test.XXXXXX";
-        root_ = mkdtemp(name);
+        root_ = test_support::make_temporary_folder("glimmer-new-game-test");
         fs::create_directories(templ() / "share/frostwick/common");
         std::ofstream(templ() / "share/frostwick/common/game.txt")
             << "# the identity\nTITLE \"New game\"\nMAKER \"My Studio\"\nGAME \"New game\"\nSTART "
@@ -32,7 +32,7 @@ protected:
         std::ofstream(templ() / "share/frostwick/common/tags.txt") << "#TEXT_PLAY \"Play\"\n";
         std::ofstream(templ() / "share/frostwick/.demogen-stamp") << "0 gui/x.png\n";
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override { test_support::release_temporary_folder(root_); }
     fs::path templ() const { return root_ / "template"; }
     fs::path game() const { return root_ / "game"; }
     fs::path root_;

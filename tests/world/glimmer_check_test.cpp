@@ -363,6 +363,11 @@ TEST_F(GlimmerCheck, EachMistakeInAScriptHasItsLine) {
         {"locations/hall/hall.lua", "hidden_object_add(\"cup\"",
          "hidden_object_add(\"" + std::string(309, 'c') + "\"",
          hall + "4: WARNING: object name of 309 characters: a location file's names have at most 255.\n", 0},
+        {"common/tags.txt", "#HALL_IDEA \"A quiet hall.\"", "#HALL_IDEA \"" + std::string(120, 'w') + "\"",
+         hall + "5: WARNING: idea '#HALL_IDEA' is written 2040x21, larger than the idea box of 1024x128: it "
+                "runs "
+                "off the box.\n",
+         0},
         {"common/tags.txt", "#HO_CUP \"Cup\"", "#HO_CUP \"A cup of the finest porcelain\"",
          hall + "4: WARNING: hidden-object name '#HO_CUP' shows as \"A cup of the finest porcelain\" in the "
                 "list, 128 pixels wider than its column: it runs into the next name.\n",

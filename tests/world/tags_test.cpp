@@ -14,7 +14,10 @@ namespace {
 class Tags : public ::testing::Test {
 protected:
     void SetUp() override { setenv("GLIMMER_NO_MESSAGE_BOX", "1", 1); }
-    void TearDown() override { tags_cleanup(); }
+    void TearDown() override {
+        tags_cleanup();
+        if (!path.empty()) std::remove(path.c_str());
+    }
 
     // Writes the text as a tags file and returns its path.
     std::string write(const std::string& text) {

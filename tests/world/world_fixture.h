@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -56,6 +57,7 @@ protected:
               ("glimmer-world-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(dir / "share/frostwick");
         fs::current_path(dir);
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty()) remove_at_exit(dir);
         cache = textures_new();
         scene = scene_new(cache, 0);
     }
@@ -65,6 +67,17 @@ protected:
         fs::current_path(old_dir);
         std::error_code ignored;
         fs::remove_all(dir, ignored);
+    }
+    // A death test's child (threadsafe style) runs SetUp again and ends in
+    // exit() on the engine's fatal path, never reaching TearDown: its folder
+    // goes at exit instead.
+    static void remove_at_exit(const fs::path& folder) {
+        static fs::path removed;
+        removed = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(removed, ignored);
+        });
     }
     // A file under share/frostwick/.
     void data(const std::string& name, const std::string& text) { write_text(data_path(name), text); }

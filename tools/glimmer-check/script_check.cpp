@@ -2,11 +2,14 @@
 #include "script_check.h"
 
 #include "game/play/hidden_objects.h"
+#include "game/play/hints.h"
+#include "game/play/panel.h"
 #include "game_data.h"
 #include "report.h"
 #include "script_scan.h"
 #include "tree.h"
 #include "world/script_signatures.h"
+#include "world/tags.h"
 #include "world/variables.h"
 
 #include <cmath>
@@ -104,6 +107,20 @@ private:
             if (v.kind == ScriptValue::NUMBER && kind == ScriptArg::DIARY_ENTRY) diary_entry(v, line);
         }
         if (call.function == "hidden_object_add") hidden_object_limits(call);
+        if (call.function == "idea") idea_size(call);
+    }
+
+    // An idea is written at one size, line for line: a text larger than its box runs off it.
+    void idea_size(const ScriptCall& call) {
+        if (call.values.empty() || call.values[0].kind != ScriptValue::STRING) return;
+        const std::string& text = call.values[0].text;
+        if (is_unknown_tag(data_, text)) return; // reported as an unknown tag already
+        int width = 0, height = 0;
+        if (!hints_idea_fits(tags_get(text), &width, &height))
+            report().add(path_, call.values[0].line ? call.values[0].line : call.line,
+                         "WARNING: idea '%s' is written %dx%d, larger than the idea box of %dx%d: it runs "
+                         "off the box.",
+                         text.c_str(), width, height, GUI_IDEA_BOX_WIDTH, GUI_IDEA_BOX_HEIGHT);
     }
 
     // False (after a warning) when the call gives too few or too many arguments.

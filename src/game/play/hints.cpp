@@ -676,3 +676,10 @@ int hints_clock_sleepers() {
     std::lock_guard<std::mutex> hold(g.clock.lock);
     return static_cast<int>(g.clock.sleepers.size());
 }
+
+bool hints_idea_fits(const std::string& text, int* width, int* height) {
+    const TextLayout drawn = text_layout(text.c_str(), NOTICE_FONT, TextBox{});
+    *width = drawn.width;
+    *height = drawn.height;
+    return drawn.width <= GUI_IDEA_BOX_WIDTH && drawn.height <= GUI_IDEA_BOX_HEIGHT;
+}

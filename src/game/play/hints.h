@@ -49,6 +49,10 @@ void gui_request_skip();
 // waiting when its game ended is dropped. Any thread.
 void gui_show_idea(const std::string& text);
 void gui_show_task(const std::string& text);
+// The size of an idea's text as it is written (at the notices' size, one
+// line for each line of the text) and whether that fits the idea box; true
+// when the font cannot be read. Main thread (it measures with the fonts).
+bool hints_idea_fits(const std::string& text, int* width, int* height);
 // The gameplay's screen changed (a modal screen opened or closed, the
 // gameplay came back): waiting notices look again. Any thread.
 void hints_screen_changed();

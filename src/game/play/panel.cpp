@@ -47,7 +47,6 @@ constexpr float MENU_CAPTION_Y[3] = {498, 402, 306}; // Continue, Preferences, S
 constexpr float MENU_BAND_CENTRE_Y[3] = {500, 404, 308};
 constexpr float MENU_BAND_HALF = 32;
 constexpr float MENU_HOVER_LEFT = 384, MENU_HOVER_RIGHT = 640;
-constexpr float IDEA_BOX_WIDTH = 1024, IDEA_BOX_HEIGHT = 128;
 // The idea box and its text (box, shadow, face). In minigames the box lies in
 // the minigame strip's place, so it is lifted over the strip (9.0), its lights
 // and captions (up to 9.4) there; elsewhere it keeps its depths under the panel.
@@ -203,7 +202,8 @@ void build_menu_and_notices() {
     for (int i = 0; i < 3; ++i)
         q.menu_captions[i] = widget_caption(tags[i], MENU_FONT, 514, MENU_CAPTION_Y[i], 9.1f, 9.2f,
                                             TEXT_CENTRED, MENU_CAPTION_BOX);
-    g.notices.idea_box = picture("idea_box.png", 512, 700, IDEA_BOX_WIDTH, IDEA_BOX_HEIGHT, IDEA_DEPTHS[0]);
+    g.notices.idea_box =
+        picture("idea_box.png", 512, 700, GUI_IDEA_BOX_WIDTH, GUI_IDEA_BOX_HEIGHT, IDEA_DEPTHS[0]);
     q.idea_text = widget_caption_empty(514, 698, IDEA_DEPTHS[1], IDEA_DEPTHS[2]);
     q.task_line = widget_caption_empty(258, 254, 9.1f, 9.2f);
     g.notices.idea_shadow = q.idea_text.shadow;

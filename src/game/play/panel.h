@@ -87,6 +87,9 @@ struct PanelNoticeQuads {
     Quad* diary_glow = nullptr;
 };
 const PanelNoticeQuads& gui_notice_quads();
+// The idea box's size; its text is written in its middle.
+constexpr int GUI_IDEA_BOX_WIDTH = 1024, GUI_IDEA_BOX_HEIGHT = 128;
+
 // Puts the idea box over the minigame strip in mode 3 and back under the
 // panel in the other modes, before an idea is shown. Any thread.
 void gui_place_idea_for_mode();

@@ -2,6 +2,7 @@
 #include "game/drivers/autopilot.h"
 #include "game/game.h"
 #include "game/play/gameplay.h"
+#include "support/temporary_folder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -202,9 +203,8 @@ TEST(Autopilot, OneClickOrKeyAFrame) {
 }
 
 TEST(Autopilot, TheFrameLogHasALinePerFrameWithItsLoads) {
-    char folder[] = "/tmp/glimmer-frame-log.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/frames";
+    const test_support::TemporaryFolder folder("glimmer-frame-log");
+    const std::string path = (folder.path() / "frames").string();
     setenv("GLIMMER_FRAME_LOG", path.c_str(), 1);
     autopilot_init();
     unsetenv("GLIMMER_FRAME_LOG");
@@ -238,7 +238,6 @@ TEST(Autopilot, TheFrameLogHasALinePerFrameWithItsLoads) {
     ASSERT_EQ(std::sscanf(frames[1].c_str(), "%lf %lf %31s %d %d", &frame_ms, &work_ms, state, &load, &shot),
               5);
     EXPECT_EQ(load, 0);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Autopilot, ResidentMemoryIsKnown) {
