@@ -7,10 +7,12 @@
 #include "game/drivers/autopilot.h"
 #include "game/drivers/monkey.h"
 #include "game/drivers/screenshots.h"
+#include "game/front/languages.h"
 #include "game/front/menu.h"
 #include "game/front/profile_screen.h"
 #include "game/front/settings_dialog.h"
 #include "game/identity.h"
+#include "game/play/film_captions.h"
 #include "game/play/gameplay.h"
 #include "game/play/hidden_objects.h"
 #include "game/play/hints.h"
@@ -319,6 +321,7 @@ void game_setup() {
     filesystem_init();
     save_writer_start();
     tags_init("share/frostwick/common/tags.txt");
+    languages_choose_at_start();
     scene_new(textures, 1);
     preloader_init();
     menu_build();
@@ -352,6 +355,7 @@ void game_setup() {
     profiles_screen_init();
     author_tools_init();
     screenshots_init();
+    film_captions_build();
 
     g.state = STATE_NONE;
     game_set_state(STATE_LOGO);
@@ -374,6 +378,7 @@ void game_shutdown() {
     requests_free();
     textures_stop_uploads();
     screenshots_free();
+    film_captions_free();
     author_tools_free();
     // Handlers ask for the diary, items and variables: they end (and the saves
     // they started finish) before the profile is saved and anything is taken apart.
@@ -507,6 +512,7 @@ void game_frame() {
         game_dispatch_event(event);
 
     media_update_video_texture();
+    film_captions_update();
     scene_draw(scene);
     author_tools_draw();
     screenshots_capture_frame(); // the picture without the notice and the pointer

@@ -51,6 +51,9 @@ struct Media {
     std::mutex branch_lock;       // guards sound_branch_in; never held across a pipeline state change
     bool sound_branch_in = false; // the sound branch is in the video pipeline
 
+    std::mutex film_lock;  // guards film_path; never held across a pipeline state change
+    std::string film_path; // the video file last asked to play, empty before the first
+
     std::mutex music_lock;  // guards music_path
     std::string music_path; // the file music plays from, empty before the first play
 
@@ -477,10 +480,30 @@ void media_play_video(const std::string& path) {
     }
     std::lock_guard<std::mutex> hold(g.video_lock);
     video_to_null_locked();
+    {
+        std::lock_guard<std::mutex> film(g.film_lock);
+        g.film_path = path;
+    }
     if (g.video_source) g_object_set(g.video_source, "location", path.c_str(), nullptr);
     set_state(g.video, GST_STATE_READY);
     set_state(g.video, GST_STATE_PAUSED);
     set_state(g.video, GST_STATE_PLAYING);
+}
+
+bool media_video_position(std::string* path, int* position_ms) {
+    if (!g.video) return false;
+    // Without waiting: a state change under way reports the state it leaves.
+    GstState state = GST_STATE_NULL;
+    if (gst_element_get_state(g.video, &state, nullptr, 0) == GST_STATE_CHANGE_FAILURE) return false;
+    if (state != GST_STATE_PLAYING && state != GST_STATE_PAUSED) return false;
+    gint64 position = 0;
+    if (!gst_element_query_position(g.video, GST_FORMAT_TIME, &position) || position < 0) return false;
+    if (position_ms) *position_ms = static_cast<int>(position / GST_MSECOND);
+    if (path) {
+        std::lock_guard<std::mutex> film(g.film_lock);
+        *path = g.film_path;
+    }
+    return true;
 }
 
 void media_set_video_end_handler(const std::string& name) {

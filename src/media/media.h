@@ -35,6 +35,10 @@ void media_shutdown();
 void media_play_music(const std::string& path);
 // Pauses the music and plays a video file from its start.
 void media_play_video(const std::string& path);
+// The film in the video pipeline and how far it has played, in milliseconds;
+// false when none is playing or paused (stopped, or before the first). A film
+// that has ended keeps its last position. Any thread; it never waits.
+bool media_video_position(std::string* path, int* position_ms);
 // The script function to run once when the current video ends or is stopped.
 void media_set_video_end_handler(const std::string& name);
 // Stops the video (its picture goes away), runs the end handler if one is

@@ -26,8 +26,8 @@ struct Layouts {
 } g_layouts;
 
 std::string layout_key(const char* text, const TextFont& font, const TextBox& box) {
-    return std::to_string(box.width) + "x" + std::to_string(box.height) + "/" +
-           std::to_string(box.floor_size) + text_key(text, font);
+    return std::to_string(box.width) + "x" + std::to_string(box.height) + "x" + std::to_string(box.lines) +
+           "/" + std::to_string(box.floor_size) + text_key(text, font);
 }
 
 // ---------------------------------------------------------------------------
@@ -249,7 +249,15 @@ TextLayout finish(TTF_Font* font, const TextFont& chosen, std::vector<std::strin
     return layout;
 }
 
-TextLayout lay_out(const char* text, const TextFont& font, const TextBox& box) {
+// A box given in lines of the font at the size asked, in units.
+TextBox in_units(const TextFont& font, TextBox box) {
+    if (box.height > 0 || box.lines <= 0) return box;
+    if (TTF_Font* ttf = text_open_font(font)) box.height = box.lines * TTF_FontLineSkip(ttf);
+    return box;
+}
+
+TextLayout lay_out(const char* text, const TextFont& font, const TextBox& box_asked) {
+    const TextBox box = in_units(font, box_asked);
     TextLayout layout;
     layout.font = font;
     layout.font.size = font.size % 256;

@@ -25,6 +25,7 @@ struct TextBox {
     int width = 0;
     int height = 0;
     unsigned floor_size = 0; // the smallest size the text may shrink to; 0: TEXT_FLOOR_POINTS
+    int lines = 0;           // with no height given: the box is this many lines of the font at the size asked
 };
 
 // The floor size of a box that names none; a font already smaller keeps its size.

@@ -3,7 +3,7 @@
 #include "world/diary.h"
 
 #include "core/message_box.h"
-#include "render/text.h"
+#include "render/text_layout.h"
 #include "render/textures.h"
 #include "world/data_report.h"
 #include "world/tags.h"
@@ -28,6 +28,9 @@ constexpr int LEFT_HALF_X = 360;  // centre of the left page's lines 0..9
 constexpr int RIGHT_HALF_X = 753; // centre of the right page's lines 10..19
 constexpr int TOP_LINE_Y = 590;   // line 0 (and line 10 on the right page)
 constexpr int LINE_SPACING = 40;
+// A line keeps to its half of the spread, from its margin to the spine (or the page's edge).
+constexpr TextBox TITLE_BOX{360, 0, 0, 1};
+constexpr TextBox LINE_BOX{360, 0, 0, 1};
 constexpr const char* TICK_MARK = "\xE2\x88\x9A"; // "√", three bytes
 constexpr const char* BULLET = "\xE2\x80\xA2";    // "•", three bytes
 const std::string DATA_FOLDER = "share/frostwick/";
@@ -69,9 +72,11 @@ Texture* entry_texture(DiaryEntry& entry) {
     TextureCache* cache = textures_cache();
     if (entry.type == DIARY_PICTURE) return textures_get(cache, DATA_FOLDER + entry.text);
     if (entry.style == 1)
-        return textures_gizmo_get_text(cache, entry.text.c_str(), TEXT_CENTRED, {FONT_DIARY, TITLE_POINTS});
+        return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_CENTRED,
+                                              {FONT_DIARY, TITLE_POINTS}, TITLE_BOX);
     entry.text = mark_text(entry.text, entry.style == 2 ? BULLET : TICK_MARK);
-    return textures_gizmo_get_text(cache, entry.text.c_str(), TEXT_LEFT, {FONT_DIARY, LINE_POINTS});
+    return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_LEFT, {FONT_DIARY, LINE_POINTS},
+                                          LINE_BOX);
 }
 
 void place(DiaryEntry& entry) {
@@ -119,6 +124,7 @@ bool read_entry(const std::string& path, int line, const std::string& marker, Wo
     entry.page = numbers[2];
     entry.line = numbers[3];
     entry.style = numbers[4];
+    entry.tag = text;
     entry.text = tags_get(text);
     if (!in_section_range(entry.section))
         data_report(path, line,
@@ -176,6 +182,14 @@ void diary_init(const std::string& path) {
     });
     // The game goes on without a diary.
     if (!read) message_box_show(path);
+}
+
+void diary_retext() {
+    for (auto& entry : g.entries) {
+        if (entry->type != DIARY_TEXT) continue;
+        entry->text = tags_get(entry->tag);
+        place(*entry);
+    }
 }
 
 void diary_release() {

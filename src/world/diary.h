@@ -31,6 +31,7 @@ struct DiaryEntry {
     int line = 0;                // 0..9 left half of the spread, 10..19 right half
     int style = 0;               // TEXT: 1 title, 2 bulleted, other ticked
     std::string text;            // the localised text, or the picture path below "share/frostwick/"
+    std::string tag;             // the text as the file gives it (a tag, or plain text)
     Relaxed<int> shown{0};       // revealed
     float x = 0, y = 0;          // place of the entry's centre
     float width = 0, height = 0; // its texture's size
@@ -47,6 +48,9 @@ void diary_init(const std::string& path);
 // cannot be opened. diary_init builds on it; a checker reads with it. Main thread.
 bool diary_read(const std::string& path,
                 const std::function<void(std::unique_ptr<DiaryEntry> entry, int line)>& visit);
+// Makes every text entry's text and texture again from its tag, in the
+// language in use. Main thread, after a language switch.
+void diary_retext();
 // Frees the entry list. Main thread, at exit.
 void diary_release();
 

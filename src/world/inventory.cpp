@@ -89,11 +89,16 @@ void inventory_init(const std::string& path) {
         }
         item->name = name;
         item->title = tags_get(title);
+        item->title_tag = title;
         item->count = 0;
         item->total = static_cast<int8_t>(total);
         item->picture = textures_get(textures_cache(), inventory_picture_path(name));
         g.record_count = static_cast<uint16_t>(g.record_count + 1);
     });
+}
+
+std::string inventory_title(const InventoryItem& item) {
+    return tags_get(item.title_tag);
 }
 
 std::string inventory_picture_path(const std::string& name) {

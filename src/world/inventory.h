@@ -16,7 +16,8 @@
 struct Texture;
 
 struct InventoryItem {
-    std::string title;          // the display title (the tag's text)
+    std::string title;          // the display title (the tag's text in the language at start-up)
+    std::string title_tag;      // the title's tag as the catalogue gives it
     std::string name;           // the key
     Relaxed<int8_t> count{0};   // how many the player has
     int8_t total = 0;           // how many exist
@@ -31,6 +32,9 @@ void inventory_init(const std::string& path);
 void inventory_read(const std::string& path,
                     const std::function<void(const std::string& name, const std::string& title, int total,
                                              int line)>& record);
+// The item's title in the language in use (inventory_init's record keeps the
+// one at start-up). Any thread.
+std::string inventory_title(const InventoryItem& item);
 // The picture of an item: "share/frostwick/inventory/<name>.png".
 std::string inventory_picture_path(const std::string& name);
 void inventory_cleanup();

@@ -12,8 +12,9 @@
 #include "render/grain.h"
 #include "render/quad.h"
 #include "render/scene.h"
-#include "render/text.h"
+#include "render/text_layout.h"
 #include "render/textures.h"
+#include "save/accessibility_file.h"
 #include "save/filesystem.h"
 #include "save/settings_file.h"
 #include "world/tags.h"
@@ -35,6 +36,7 @@ constexpr float FULLSCREEN_X = 617, FULLSCREEN_Y = 343;
 constexpr float CURSOR_X = 615, CURSOR_Y = 303;
 constexpr float GRAIN_X = 613, GRAIN_Y = 263;
 constexpr float OK_X = 421, CANCEL_X = 608, BUTTON_Y = 201;
+constexpr float LANGUAGE_X = 640, LANGUAGE_Y = 512;
 
 class SettingsDialogTest : public ::testing::Test {
 protected:

@@ -152,6 +152,26 @@ TEST_F(TextLayoutTest, WrappingKeepsWholeWordsOnTheirLines) {
     EXPECT_EQ(split(laid.text).front(), "Hoo-"); // a hyphen inside a word may end a line
 }
 
+TEST_F(TextLayoutTest, ABoxOfLinesIsMeasuredInTheSizeAsked) {
+    // One line of 18 points: a name too wide for its column shrinks on one line rather than wrap.
+    TextBox one_line{160};
+    one_line.lines = 1;
+    TextLayout laid = text_layout("Grandmother's spectacles", {FONT, 18}, one_line);
+    EXPECT_EQ(laid.lines, 1);
+    EXPECT_TRUE(laid.shrunk);
+    EXPECT_LE(laid.width, 160);
+    // Two lines: the same name wraps in its own size.
+    TextBox two_lines = one_line;
+    two_lines.lines = 2;
+    laid = text_layout("Grandmother's spectacles", {FONT, 18}, two_lines);
+    EXPECT_EQ(laid.lines, 2);
+    EXPECT_FALSE(laid.shrunk);
+    // A text that fits is left alone.
+    laid = text_layout("Teacup", {FONT, 18}, one_line);
+    EXPECT_EQ(laid.text, "Teacup");
+    EXPECT_FALSE(laid.wrapped || laid.shrunk || laid.cut);
+}
+
 TEST_F(TextLayoutTest, AnEmptyTextHasNothingToDraw) {
     const TextLayout laid = text_layout("", {FONT, 18}, {100, 20});
     EXPECT_EQ(laid.lines, 0);

@@ -14,6 +14,7 @@
 #include "save/profiles.h"
 #include "world/location.h"
 #include "world/location_runtime.h"
+#include "world/tags.h"
 
 #include <string>
 
@@ -46,6 +47,11 @@ constexpr ItemLayout ITEMS[MENU_ITEMS] = {
 
 const TextFont CAPTION_FONT{FONT_CAPTIONS, 24};
 const TextFont WELCOME_FONT{FONT_CAPTIONS, 16};
+// The captions keep inside their plates and frames; the welcome line to the right half.
+constexpr TextBox ITEM_BOX{150, 0, 0, 1};
+constexpr TextBox TITLE_BOX{900, 0, 0, 1};
+constexpr TextBox CHOICE_BOX{300, 0, 0, 1};
+constexpr TextBox WELCOME_BOX{480, 0, 0, 1};
 
 // The welcome line ends this far from the right edge; its shadow's baseline.
 constexpr float WELCOME_MARGIN = 16;
@@ -83,7 +89,7 @@ void build_menu_items() {
     g.welcome = widget_caption_empty(0, WELCOME_SHADOW_Y, DEPTH_SHADOW, DEPTH_FRONT);
     for (int i = 0; i < MENU_ITEMS; ++i)
         g.captions[i] = widget_caption(ITEMS[i].tag, CAPTION_FONT, ITEMS[i].caption_x, ITEMS[i].caption_y,
-                                       DEPTH_SHADOW, DEPTH_FRONT);
+                                       DEPTH_SHADOW, DEPTH_FRONT, TEXT_CENTRED, ITEM_BOX);
     for (int i = 0; i < MENU_ITEMS; ++i) {
         const ItemLayout& item = ITEMS[i];
         g.backgrounds[i] = widget_picture("share/frostwick/gui/menu/menu-item.png", item.background_x,
@@ -94,11 +100,13 @@ void build_menu_items() {
 
 void build_difficulty() {
     g.difficulty_frames = widget_picture("share/frostwick/gui/level_frames.png", 512, 400, 0, 0, 9.0f);
-    g.difficulty_title =
-        widget_caption("#TEXT_CHOOSE_DIFFICULTY_LEVEL", CAPTION_FONT, 513, 719, DEPTH_SHADOW, DEPTH_FRONT);
+    g.difficulty_title = widget_caption("#TEXT_CHOOSE_DIFFICULTY_LEVEL", CAPTION_FONT, 513, 719, DEPTH_SHADOW,
+                                        DEPTH_FRONT, TEXT_CENTRED, TITLE_BOX);
     caption_set_shadow_colour(g.difficulty_title, 0.03f, 0.15f, 0.4f);
-    g.easy = widget_caption("#TEXT_EASY", CAPTION_FONT, 300, 184, DEPTH_SHADOW, DEPTH_FRONT);
-    g.hard = widget_caption("#TEXT_HARD", CAPTION_FONT, 726, 184, DEPTH_SHADOW, DEPTH_FRONT);
+    g.easy = widget_caption("#TEXT_EASY", CAPTION_FONT, 300, 184, DEPTH_SHADOW, DEPTH_FRONT, TEXT_CENTRED,
+                            CHOICE_BOX);
+    g.hard = widget_caption("#TEXT_HARD", CAPTION_FONT, 726, 184, DEPTH_SHADOW, DEPTH_FRONT, TEXT_CENTRED,
+                            CHOICE_BOX);
     g.casual_highlight =
         pulsing_picture("share/frostwick/gui/level_casual_over.png", 296.5f, 434, 0, 0, DEPTH_FRONT, 0.7f);
     g.expert_highlight =
@@ -118,9 +126,10 @@ void set_shown(Quad* quad, bool shown) {
 void show_welcome(const std::string& name) {
     const std::string shown_name = profiles_display_name(name);
     profiles_load_profile(name);
-    // The name is joined in, never used as a format: a profile name is typed text.
-    const std::string text = "Welcome, " + shown_name + "!";
-    Texture* line = textures_gizmo_get_text(textures_cache(), text.c_str(), TEXT_LEFT, WELCOME_FONT);
+    // The name takes the place of "%s", never used as a format: a profile name is typed text.
+    std::string text = tags_get(std::string("#TEXT_WELCOME"));
+    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, shown_name);
+    Texture* line = widget_text(text, WELCOME_FONT, WELCOME_BOX, TEXT_LEFT);
     caption_set_texture(g.welcome, line);
     const float width = line ? static_cast<float>(line->width) : 0.0f;
     const float front_x = SCREEN_WIDTH - width / 2 - WELCOME_MARGIN;

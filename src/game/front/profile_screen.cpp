@@ -50,6 +50,14 @@ const TextFont ROW_FONT{FONT_CAPTIONS, 32};
 const TextFont NAME_FONT{FONT_CAPTIONS, 32};
 const TextFont QUESTION_FONT{FONT_CAPTIONS, 24}; // the delete question
 const TextFont MESSAGE_FONT{FONT_CAPTIONS, 20};  // the name-taken dialog's messages and the note
+// The texts' boxes: the title's plank, the buttons' plates, a row of the list,
+// the name field, the dialogs' boxes above their buttons and the line under them.
+constexpr TextBox TITLE_BOX{400, 0, 0, 1};
+constexpr TextBox BUTTON_BOX{270, 0, 0, 1};
+constexpr TextBox ROW_BOX{380, 0, 0, 1};
+constexpr TextBox NAME_BOX{500, 0, 0, 1};
+constexpr TextBox DIALOG_TEXT_BOX{470, 110};
+constexpr TextBox NOTE_BOX{900, 0, 0, 3};
 
 // The note sits on the backdrop just under the new-profile dialog's box; a
 // sign about a key fades out over this many seconds.
@@ -192,9 +200,9 @@ bool profiles_exist() {
 // ---- building ----
 
 Caption caption(const std::string& tag, unsigned points, float shadow_x, float shadow_y, float shadow_depth,
-                float front_depth) {
-    return widget_caption(tag, TextFont{FONT_CAPTIONS, points}, shadow_x, shadow_y, shadow_depth,
-                          front_depth);
+                float front_depth, const TextBox& box) {
+    return widget_caption(tag, TextFont{FONT_CAPTIONS, points}, shadow_x, shadow_y, shadow_depth, front_depth,
+                          TEXT_CENTRED, box);
 }
 
 Quad* dialog_picture(const char* name, float x, float y, float w, float h, float depth) {
@@ -216,12 +224,13 @@ ProfileDialogQuads yes_no_dialog(const char* prefix, float buttons_y) {
 
 void build_list() {
     ProfileScreenQuads& q = g.quads;
-    q.title = caption("#TEXT_CHOOSE_PROFILE", 26, 513, 595, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT);
+    q.title = caption("#TEXT_CHOOSE_PROFILE", 26, 513, 595, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, TITLE_BOX);
     q.panel = widget_picture("share/frostwick/gui/profiles_panel.png", 512, 384, 904, 604, DEPTH_PANEL);
-    q.accept = caption("#TEXT_ACCEPT", 24, 746, 219, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT);
-    q.remove = caption("#TEXT_DELETE_PROFILE", 24, 746, 404, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT);
-    q.create = caption("#TEXT_CREATE_PROFILE", 24, 746, 499, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT);
-    q.full = caption(text_of(TEXT_FULL).c_str(), 20, 746, 499, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT);
+    q.accept = caption("#TEXT_ACCEPT", 24, 746, 219, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
+    q.remove = caption("#TEXT_DELETE_PROFILE", 24, 746, 404, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
+    q.create = caption("#TEXT_CREATE_PROFILE", 24, 746, 499, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
+    q.full =
+        caption(text_of(TEXT_FULL).c_str(), 20, 746, 499, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
     for (int i = 0; i < PROFILE_ROWS; ++i)
         q.rows[i] = widget_caption_empty(ROW_SHADOW_X, ROW_SHADOW_Y - ROW_STEP * i, DEPTH_LIST_SHADOW,
                                          DEPTH_LIST_FRONT);
@@ -235,29 +244,30 @@ void build_dialogs() {
 
     q.remove_dialog = yes_no_dialog("areyoushure", 333);
     q.remove_dialog.text =
-        caption("#TEXT_ARE_YOU_SHURE", 24, 513, 419, DEPTH_BUTTON_OVER, DEPTH_DIALOG_FRONT);
+        caption("#TEXT_ARE_YOU_SHURE", 24, 513, 419, DEPTH_BUTTON_OVER, DEPTH_DIALOG_FRONT, DIALOG_TEXT_BOX);
 
     q.new_dialog = yes_no_dialog("new", 315);
     q.caret = dialog_picture("carret.png", NAME_X, NAME_Y, 4, 64, DEPTH_BUTTON_OVER);
     quad_anim_blink(q.caret);
     q.name = widget_quad(NAME_X, NAME_Y, 512, 64, DEPTH_BUTTON_OVER);
-    q.new_dialog.text =
-        caption("#TEXT_PLEASE_INTRODUCE_YOURSELF", 20, 513, 449, DEPTH_BUTTON_OVER, DEPTH_DIALOG_FRONT);
+    q.new_dialog.text = caption("#TEXT_PLEASE_INTRODUCE_YOURSELF", 20, 513, 449, DEPTH_BUTTON_OVER,
+                                DEPTH_DIALOG_FRONT, DIALOG_TEXT_BOX);
 
     ProfileDialogQuads& taken = q.taken_dialog;
     taken.box = dialog_picture("already_main.png", 512, 384, 513, 262, DEPTH_DIALOG);
     taken.yes = dialog_picture("already_ok.png", 512, 335, 77, 78, DEPTH_BUTTON);
     taken.yes_over = dialog_picture("already_ok_over.png", 512, 336, 74, 72, DEPTH_BUTTON_OVER);
-    taken.text = caption(text_of(TEXT_TAKEN), 20, 513, 429, DEPTH_BUTTON_OVER, DEPTH_DIALOG_FRONT);
+    taken.text =
+        caption(text_of(TEXT_TAKEN), 20, 513, 429, DEPTH_BUTTON_OVER, DEPTH_DIALOG_FRONT, DIALOG_TEXT_BOX);
     q.note = widget_caption_empty(NOTE_SHADOW_X, NOTE_SHADOW_Y, DEPTH_BUTTON_OVER, DEPTH_DIALOG_FRONT);
 }
 
 // ---- texts on the dialogs ----
 
 // Gives a caption a text, centred where its shadow is.
-void caption_text(const Caption& caption, const std::string& text, const TextFont& font) {
+void caption_text(const Caption& caption, const std::string& text, const TextFont& font, const TextBox& box) {
     const float x = caption.shadow->x, y = caption.shadow->y;
-    caption_set_texture(caption, textures_gizmo_get_text(textures_cache(), text.c_str(), TEXT_CENTRED, font));
+    caption_set_texture(caption, widget_text(text, font, box));
     caption_place(caption, x, y);
 }
 
@@ -271,7 +281,7 @@ void hide_note() {
 void show_note(const Text& text, bool fading) {
     const Caption& note = g.quads.note;
     g.note = text_of(text);
-    caption_text(note, g.note, MESSAGE_FONT);
+    caption_text(note, g.note, MESSAGE_FONT, NOTE_BOX);
     caption_show(note);
     for (Quad* quad : {note.shadow, note.front}) {
         quad_set_callback(quad, {});
@@ -320,7 +330,7 @@ void update_name() {
         return;
     }
     const std::string shown = profiles_display_name(g.typed);
-    Texture* text = textures_gizmo_get_text(textures_cache(), shown.c_str(), TEXT_CENTRED, NAME_FONT);
+    Texture* text = widget_text(shown, NAME_FONT, NAME_BOX);
     quad_set_texture(name, text);
     const float width = text ? static_cast<float>(text->width) : 0.0f;
     if (text) quad_set_size(name, width, static_cast<float>(text->height));
@@ -340,7 +350,8 @@ void set_dialog(int dialog, const std::string& text = "") {
         return;
     }
     if (!text.empty())
-        caption_text(d->text, text, dialog == PROFILE_DIALOG_DELETE ? QUESTION_FONT : MESSAGE_FONT);
+        caption_text(d->text, text, dialog == PROFILE_DIALOG_DELETE ? QUESTION_FONT : MESSAGE_FONT,
+                     DIALOG_TEXT_BOX);
     g.dialog_text =
         dialog == PROFILE_DIALOG_NEW ? tags_get(std::string("#TEXT_PLEASE_INTRODUCE_YOURSELF")) : text;
     quad_show(g.quads.backdrop);
@@ -565,8 +576,7 @@ void profiles_screen_refresh() {
         g.rows[i] = ProfileListing{};
         if (i >= static_cast<int>(listed.size())) continue;
         const std::string shown = profiles_display_name(listed[i].name);
-        caption_set_texture(row,
-                            textures_gizmo_get_text(textures_cache(), shown.c_str(), TEXT_LEFT, ROW_FONT));
+        caption_set_texture(row, widget_text(shown, ROW_FONT, ROW_BOX, TEXT_LEFT));
         g.rows[i] = listed[i];
         if (listed[i].file == current) selected = i;
     }

@@ -3,6 +3,7 @@
 #include "game/front/settings_dialog.h"
 
 #include "core/check.h"
+#include "game/front/languages.h"
 #include "game/game.h"
 #include "media/media.h"
 #include "render/display.h"
@@ -26,6 +27,14 @@ constexpr float MUSIC_Y = 450, EFFECTS_Y = 384;
 constexpr float GREY = 0.5f;
 constexpr const char* GUI = "share/frostwick/gui/";
 constexpr const char* CLICK_SOUND = "effects/menu.ogg";
+// The captions' boxes: the sliders' titles span the panel, the boxes' titles
+// end before their boxes, the buttons' fit their plates; the language control
+// takes the free place right of the mute box.
+constexpr TextBox SLIDER_CAPTION_BOX{380, 0, 0, 1};
+constexpr TextBox BOX_CAPTION_BOX{210, 0, 0, 1};
+constexpr TextBox BUTTON_CAPTION_BOX{90, 0, 0, 1};
+constexpr TextBox LANGUAGE_BOX{150, 0, 0, 1};
+constexpr float LANGUAGE_X = 640, LANGUAGE_CAPTION_Y = 542, LANGUAGE_NAME_Y = 512;
 
 // The live settings, as the dialog remembers them on opening for Cancel.
 struct LiveSettings {
@@ -42,9 +51,11 @@ struct SettingsDialog {
     SettingsRecord record; // what settings_save writes; loaded at start-up, synced by the dialog
     SettingsRecord
         record_before; // the record as the dialog opened, synced with the live settings; Cancel puts it back
-    LiveSettings opened;           // the live settings when the dialog opened; Cancel puts them back
-    int return_state = STATE_NONE; // where OK, Cancel and a click outside go; set on opening
-    bool open = false;             // between settings_open and settings_close
+    LiveSettings opened;            // the live settings when the dialog opened; Cancel puts them back
+    std::string opened_preference;  // the player's language when the dialog opened; Cancel puts it back
+    bool language_switched = false; // the language was switched since the dialog opened
+    int return_state = STATE_NONE;  // where OK, Cancel and a click outside go; set on opening
+    bool open = false;              // between settings_open and settings_close
     // The press that opened the dialog may still be held when it shows: only
     // a press the dialog itself received lets the held button drag a slider.
     bool pressed_inside = false;
@@ -67,6 +78,12 @@ std::vector<Quad*> dialog_quads() {
         quads.push_back(c->shadow);
         quads.push_back(c->front);
     }
+    // A game in one language has nothing to switch: the control stays hidden.
+    if (languages_switchable())
+        for (const Caption* c : {&q.language_caption, &q.language_name}) {
+            quads.push_back(c->shadow);
+            quads.push_back(c->front);
+        }
     return quads;
 }
 
@@ -159,6 +176,7 @@ void cancel() {
     if ((media_is_muted() != 0) != (was.mute != 0)) media_toggle_mute();
     media_set_music_volume(was.music_volume);
     media_set_effects_volume(was.effects_volume);
+    if (g.language_switched) languages_switch(g.opened_preference);
     g.record = g.record_before;
     leave_dialog();
 }
@@ -178,6 +196,9 @@ bool click_control(float x, float y) {
         media_set_music_volume(slider_volume(x));
     } else if (quad_hit(q.effects_slider, x, y)) {
         media_set_effects_volume(slider_volume(x));
+    } else if (languages_switchable() && quad_hit(q.language_name.shadow, x, y)) {
+        languages_switch(languages_next());
+        g.language_switched = true;
     } else {
         return false;
     }
@@ -195,19 +216,29 @@ void settings_build() {
     q.mute_box = widget_picture(gui("check_box_mute.png"), 512, 524, 74, 70, 9.1f);
     q.mute_mark = widget_picture(gui("mute_checked.png"), 512, 524, 41, 40, 9.1f);
     build_slider(&q.music_slider, &q.music_handle, MUSIC_Y);
-    q.music_caption = widget_caption("#TEXT_MUSIC_VOLUME", label, 514, 478, 9.1f, 9.2f);
+    q.music_caption =
+        widget_caption("#TEXT_MUSIC_VOLUME", label, 514, 478, 9.1f, 9.2f, TEXT_CENTRED, SLIDER_CAPTION_BOX);
     build_slider(&q.effects_slider, &q.effects_handle, EFFECTS_Y);
-    q.effects_caption = widget_caption("#TEXT_EFFECTS_VOLUME", label, 514, 412, 9.1f, 9.2f);
+    q.effects_caption =
+        widget_caption("#TEXT_EFFECTS_VOLUME", label, 514, 412, 9.1f, 9.2f, TEXT_CENTRED, SLIDER_CAPTION_BOX);
     build_box(&q.fullscreen_box, &q.fullscreen_mark, 617, 343);
-    q.fullscreen_caption = widget_caption("#TEXT_FULL_SCREEN", label, 482, 341, 9.1f, 9.2f);
+    q.fullscreen_caption =
+        widget_caption("#TEXT_FULL_SCREEN", label, 482, 341, 9.1f, 9.2f, TEXT_CENTRED, BOX_CAPTION_BOX);
     build_box(&q.cursor_box, &q.cursor_mark, 615, 303);
-    q.cursor_caption = widget_caption("#TEXT_CUSTOM_CURSOR", label, 482, 301, 9.1f, 9.2f);
+    q.cursor_caption =
+        widget_caption("#TEXT_CUSTOM_CURSOR", label, 482, 301, 9.1f, 9.2f, TEXT_CENTRED, BOX_CAPTION_BOX);
     build_box(&q.grain_box, &q.grain_mark, 613, 263);
-    q.grain_caption = widget_caption("#TEXT_FILM_GRAIN", label, 482, 261, 9.1f, 9.2f);
+    q.grain_caption =
+        widget_caption("#TEXT_FILM_GRAIN", label, 482, 261, 9.1f, 9.2f, TEXT_CENTRED, BOX_CAPTION_BOX);
     q.ok_button = widget_picture(gui("okay_panel.png"), 421, 201, 106, 79, 9.1f);
-    q.ok_caption = widget_caption("#TEXT_OK", button, 423, 196, 9.2f, 9.3f);
+    q.ok_caption = widget_caption("#TEXT_OK", button, 423, 196, 9.2f, 9.3f, TEXT_CENTRED, BUTTON_CAPTION_BOX);
     q.cancel_button = widget_picture(gui("cancel_panel.png"), 608, 201, 106, 79, 9.1f);
-    q.cancel_caption = widget_caption("#TEXT_CANCEL", button, 610, 196, 9.2f, 9.3f);
+    q.cancel_caption =
+        widget_caption("#TEXT_CANCEL", button, 610, 196, 9.2f, 9.3f, TEXT_CENTRED, BUTTON_CAPTION_BOX);
+    q.language_caption = widget_caption("#TEXT_LANGUAGE", TextFont{FONT_CAPTIONS, 16}, LANGUAGE_X,
+                                        LANGUAGE_CAPTION_Y, 9.1f, 9.2f, TEXT_CENTRED, LANGUAGE_BOX);
+    q.language_name = widget_caption("#LANGUAGE_NAME", label, LANGUAGE_X, LANGUAGE_NAME_Y, 9.1f, 9.2f,
+                                     TEXT_CENTRED, LANGUAGE_BOX);
     g.open = false;
     settings_load();
 }
@@ -242,11 +273,14 @@ void settings_open(int state) {
     quad_set_colour(g.quads.fullscreen_caption.front, front, front, front);
     caption_set_shadow_colour(g.quads.ok_caption, 0, 0, 0);
     caption_set_shadow_colour(g.quads.cancel_caption, 0, 0, 0);
+    caption_set_shadow_colour(g.quads.language_name, 0, 0, 0);
     settings_sync();
     // Taken after the sync: what Cancel puts back is what was live on opening,
     // a switch made with a shortcut (Alt+G, Alt+Return) before it included.
     g.record_before = g.record;
     g.opened = read_live();
+    g.opened_preference = languages_preference();
+    g.language_switched = false;
     scene_get()->button_held = 0;
     g.pressed_inside = false;
     g.open = true;
@@ -287,6 +321,9 @@ void settings_on_move(float x, float y) {
                               over_ok ? HOVER_B : 0);
     caption_set_shadow_colour(q.cancel_caption, over_cancel ? HOVER_R : 0, over_cancel ? HOVER_G : 0,
                               over_cancel ? HOVER_B : 0);
+    const bool over_language = quad_hit(q.language_name.shadow, x, y);
+    caption_set_shadow_colour(q.language_name, over_language ? HOVER_R : 0, over_language ? HOVER_G : 0,
+                              over_language ? HOVER_B : 0);
 }
 
 void settings_on_click(float x, float y) {

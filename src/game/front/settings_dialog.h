@@ -1,10 +1,9 @@
 // The settings dialog: a modal panel over the current screen with the mute
 // box, the music and effects sliders, the full-screen, custom-cursor and
-// film-grain boxes, OK and Cancel. Every change takes effect at once; OK (or a
-// click outside the panel) keeps it and writes the settings file, Cancel
-// undoes it. The module also owns the settings record that shutdown saves,
-// and the full-screen backdrop the credits, difficulty and profile screens
-// show behind them.
+// film-grain boxes, the language (when the game ships more than one), OK and Cancel. Every change takes
+// effect at once; OK (or a click outside the panel) keeps it and writes the settings file, Cancel undoes it.
+// The module also owns the settings record that shutdown saves, and the full-screen backdrop the credits,
+// difficulty and profile screens show behind them.
 //
 // Threads: main thread only (the state machine's enter and leave actions and
 // input handlers, start-up and shutdown).
@@ -40,6 +39,8 @@ struct SettingsQuads {
     Caption ok_caption;
     Quad* cancel_button = nullptr;
     Caption cancel_caption;
+    Caption language_caption; // "Language", right of the mute box
+    Caption language_name;    // the language in use, in its own words; a click goes to the next one
 };
 
 // Builds the dialog's quads hidden in the Scene, then loads and applies the

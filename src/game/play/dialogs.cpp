@@ -10,6 +10,7 @@
 #include "game/play/widgets.h"
 #include "media/media.h"
 #include "render/animation.h"
+#include "render/display.h"
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/text.h"
@@ -35,6 +36,15 @@ constexpr float DIALOG_LEFT_X = 312, DIALOG_RIGHT_X = 712, DIALOG_Y = 384;
 // The texts the screens make in play, and the two made at start-up.
 const TextFont SCREEN_FONT{FONT_CAPTIONS, 18};
 const TextFont TITLE_FONT{FONT_CAPTIONS, 24};
+// The boxes the texts are fitted to: the dialog frame's inside, a line or two
+// of the congratulations panel, the help screen and the confirm box above its
+// buttons.
+constexpr TextBox DIALOG_LINE_BOX{520, 380};
+constexpr TextBox CONGRATULATIONS_BOX{540, 0, 0, 2};
+constexpr TextBox ITEM_NAME_BOX{540, 0, 0, 2};
+constexpr TextBox OK_BOX{200, 0, 0, 1};
+constexpr TextBox HELP_BOX{880, 560};
+constexpr TextBox QUESTION_BOX{460, 90};
 
 struct Dialogs {
     DialogQuads quads; // built at start-up on the main thread; the Scene owns them
@@ -102,13 +112,19 @@ std::string get_string(const std::string& field) {
     return field;
 }
 
-// The text texture of a text in a font, made on the main thread; fallback
-// when the main loop did not come in time.
-Texture* request_text(const std::string& text, const TextFont& font, Texture* fallback,
-                      int align = TEXT_CENTRED) {
+// The text texture of a text in a font fitted to its box, made on the main
+// thread; fallback when the main loop did not come in time.
+Texture* request_text(const std::string& text, const TextFont& font, const TextBox& box, Texture* fallback) {
     Texture* made = fallback;
-    main_request_text(&made, text.c_str(), font, align);
+    main_request_text_in_box(&made, text.c_str(), font, box);
     return made;
+}
+
+// An instruction caption may take the width that keeps it on the screen around its centre.
+TextBox instruction_box(const InstructionCaption& caption) {
+    TextBox box;
+    box.width = static_cast<int>(2 * std::min<float>(caption.x, VIRTUAL_WIDTH - caption.x));
+    return box;
 }
 
 // ---------------------------------------------------------------------------
@@ -214,10 +230,10 @@ void dialogs_build_help_and_congratulations() {
     DialogQuads& q = g.quads;
     q.help_text = widget_caption_empty(514, 382, 8.2f, 8.4f);
     q.item_name = widget_caption_empty(513, 279, 8.2f, 8.4f);
-    q.congratulations_caption =
-        widget_caption("#TEXT_CONGRATULATIONS_YOU_FOUND", TITLE_FONT, 513, 511, 8.2f, 8.4f);
+    q.congratulations_caption = widget_caption("#TEXT_CONGRATULATIONS_YOU_FOUND", TITLE_FONT, 513, 511, 8.2f,
+                                               8.4f, TEXT_CENTRED, CONGRATULATIONS_BOX);
     q.congratulations_panel = widget_picture(gui("congratulations_panel.png"), 512, 384, 0, 0, 8.1f);
-    q.ok = widget_caption("#TEXT_OK", TITLE_FONT, 513, 189, 8.2f, 8.4f);
+    q.ok = widget_caption("#TEXT_OK", TITLE_FONT, 513, 189, 8.2f, 8.4f, TEXT_CENTRED, OK_BOX);
     q.item_picture = widget_quad(512, 384, 128, 128, 8.4f);
 }
 
@@ -274,7 +290,7 @@ void dialog_show(const std::string& character, int side, const std::string& text
     // The line and the portrait are made before the dialog lock is taken: they
     // wait for the main thread, which may be waiting for that lock itself (a
     // dialog opened by location_init or by a confirm's callback).
-    Texture* line = request_text(text, SCREEN_FONT, g.dialog_texture);
+    Texture* line = request_text(text, SCREEN_FONT, DIALOG_LINE_BOX, g.dialog_texture);
     // An empty name has no picture: it must not end the game on "characters/.png".
     Texture* portrait = nullptr;
     if (!character.empty())
@@ -337,7 +353,7 @@ void congratulations_show(const std::string& item, const std::string& next_locat
     const InventoryItem* record = inventory_find(item);
     if (!record) return;
     const DialogQuads& q = g.quads;
-    g.item_texture = request_text(record->title, SCREEN_FONT, nullptr);
+    g.item_texture = request_text(inventory_title(*record), SCREEN_FONT, ITEM_NAME_BOX, nullptr);
     caption_set_texture(q.item_name, g.item_texture);
     set_string(g.next_location, next_location);
     quad_set_texture(q.item_picture, record->picture);
@@ -371,7 +387,7 @@ int congratulations_waiting() {
 // Help and instructions
 
 void help_show(const std::string& text) {
-    Texture* made = request_text(text, SCREEN_FONT, nullptr);
+    Texture* made = request_text(text, SCREEN_FONT, HELP_BOX, nullptr);
     if (!pause_unless_stopping(OPENING_PAUSE)) return;
     g.help_texture = made;
     gameplay_set_state(GP_HELP);
@@ -391,7 +407,7 @@ void instructions_load(const std::string& picture, const std::vector<Instruction
         for (size_t i = 0; i < count; ++i) {
             const InstructionCaption& c = captions[i];
             const TextFont font{FONT_CAPTIONS, static_cast<unsigned>(c.font_size)};
-            made[i] = textures_gizmo_get_text(textures_cache(), c.text.c_str(), text_align(c.align), font);
+            made[i] = widget_text(c.text, font, instruction_box(c), text_align(c.align));
         }
     });
     for (size_t i = 0; i < count; ++i) {
@@ -416,7 +432,7 @@ void instructions_show() {
 void confirm_show(const std::string& question, const std::string& callback) {
     if (stopping()) return;
     // A question the main loop could not make in time keeps the previous one.
-    Texture* made = request_text(question, SCREEN_FONT, g.question_texture);
+    Texture* made = request_text(question, SCREEN_FONT, QUESTION_BOX, g.question_texture);
     if (stopping()) return;
     g.question_texture = made;
     set_string(g.confirm_callback, callback);

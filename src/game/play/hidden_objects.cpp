@@ -62,6 +62,8 @@ const char* const SMOKE_PICTURE = "share/frostwick/common/smoke.png";
 const char* const CIRCLE_PICTURE = "share/frostwick/common/circle.png";
 const char* const STROKE_PICTURE = "share/frostwick/gui/stroke.png";
 const TextFont LIST_FONT{FONT_CAPTIONS, 18};
+// A name fits its column of the list in one line.
+constexpr TextBox LIST_LABEL_BOX{150, 0, 0, 1};
 
 // The list: entry k sits in column k / 4 and row k % 4, its label centred there.
 constexpr float LIST_COLUMN_WIDTH = 160;
@@ -301,9 +303,7 @@ void hint_flight(int group, unsigned asked_at) {
 void show_list_line(int k, const HoListLine& line) {
     const PanelListEntry quads = gui_list_entry(k);
     if (!quads.shadow || !quads.face || !quads.stroke) return; // the panel is not built
-    Texture* text = line.label.empty() ? nullptr
-                                       : textures_gizmo_get_text(textures_cache(), line.label.c_str(),
-                                                                 TEXT_CENTRED, LIST_FONT);
+    Texture* text = line.label.empty() ? nullptr : widget_text(line.label, LIST_FONT, LIST_LABEL_BOX);
     const float w = text ? text->width : 0, h = text ? text->height : 0;
     quad_set_texture(quads.face, text);
     quad_set_size(quads.face, w, h);

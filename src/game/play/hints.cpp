@@ -13,10 +13,10 @@
 #include "render/animation.h"
 #include "render/particle_system.h"
 #include "render/quad.h"
-#include "render/text.h"
 #include "render/text_layout.h"
 #include "render/textures.h"
 #include "world/script.h"
+#include "world/tags.h"
 
 #include <algorithm>
 #include <atomic>
@@ -38,7 +38,13 @@ constexpr auto SETTLE_LIMIT = std::chrono::seconds(5);   // a manual advance giv
 constexpr auto SHUTDOWN_SERVE = std::chrono::seconds(3); // hints_free serves text requests this long at most
 
 const TextFont NOTICE_FONT{FONT_CAPTIONS, 18};
-const char* const NEW_TASK_PREFIX = "New Task: ";
+// An idea fits between the idea box's ornaments (in minigames, between Help
+// and Skip) in two lines; a new task's line runs from its margin to the
+// screen's edge.
+constexpr TextBox IDEA_BOX{700, 0, 0, 2};
+constexpr TextBox TASK_LINE_BOX{960, 0, 0, 1};
+const char* const NEW_TASK_TAG = "#TEXT_NEW_TASK";
+const char* const NEW_TASK_PREFIX = "New Task: "; // for a game whose tags lack NEW_TASK_TAG
 
 // The clock every sleep of the module waits on. In real time a sleep is a
 // condition-variable wait that hints_free ends. With the manual clock a
@@ -313,7 +319,7 @@ bool draw_newer(unsigned serial, unsigned* drawn, Texture* texture, Quad* shadow
 void idea_notice(const std::string& text, unsigned serial, unsigned games_ended) {
     if (!wait_until_readable(games_ended)) return;
     Texture* texture = nullptr;
-    main_request_text(&texture, text.c_str(), NOTICE_FONT);
+    main_request_text_in_box(&texture, text.c_str(), NOTICE_FONT, IDEA_BOX);
     const PanelNoticeQuads& q = gui_notice_quads();
     {
         std::lock_guard<std::mutex> hold(g.notice_lock);
@@ -348,9 +354,10 @@ void idea_notice(const std::string& text, unsigned serial, unsigned games_ended)
 
 void task_notice(const std::string& text, unsigned serial, unsigned games_ended) {
     if (!wait_until_readable(games_ended)) return;
-    const std::string line = NEW_TASK_PREFIX + text;
+    const std::string prefix = tags_get(NEW_TASK_TAG);
+    const std::string line = (prefix == NEW_TASK_TAG ? NEW_TASK_PREFIX : prefix) + text;
     Texture* texture = nullptr;
-    main_request_text(&texture, line.c_str(), NOTICE_FONT);
+    main_request_text_in_box(&texture, line.c_str(), NOTICE_FONT, TASK_LINE_BOX);
     const PanelNoticeQuads& q = gui_notice_quads();
     {
         std::lock_guard<std::mutex> hold(g.notice_lock);

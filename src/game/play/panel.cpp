@@ -69,6 +69,11 @@ constexpr Place DIARY_FRAMES[6] = {{94, 71, 95, 141},  {95, 48, 95, 95},   {94, 
 const TextFont LABEL_FONT{FONT_CAPTIONS, 18}; // the inventory caption and the count labels
 const TextFont MENU_FONT{FONT_CAPTIONS, 32};
 const TextFont SKIP_FONT{FONT_CAPTIONS, 22};
+// The captions' boxes: the inventory tab, the in-game menu's panel, the
+// plates of Skip and Help.
+constexpr TextBox INVENTORY_CAPTION_BOX{170, 0, 0, 1};
+constexpr TextBox MENU_CAPTION_BOX{400, 0, 0, 1};
+constexpr TextBox PLATE_BOX{100, 0, 0, 1};
 
 // What a click asks of other modules once the panel lock is released.
 enum class ClickAction { NONE, REFRESH, SETTINGS, MAIN_MENU, DIARY, HINT, SKIP, HELP, STOP_VIDEO };
@@ -141,7 +146,8 @@ void build_strip_and_buttons() {
     q.bottom = picture("background.png", 512, 64, 1024, 128, 8.7f);
     q.strip = picture("inventory.png", STRIP_X, STRIP_DOWN_Y, 1024, 256, 8.8f);
     q.list_background = picture("spotlist_background.png", 512, 65, 805, 230, 9.1f);
-    q.inventory_caption = widget_caption("#TEXT_INVENTORY", LABEL_FONT, 514, 16, 9.2f, 9.3f);
+    q.inventory_caption = widget_caption("#TEXT_INVENTORY", LABEL_FONT, 514, 16, 9.2f, 9.3f, TEXT_CENTRED,
+                                         INVENTORY_CAPTION_BOX);
     q.menu_background = picture("menu_background.png", 79, 66, 164, 169, 9.2f);
     q.hint_background = picture("hint_background.png", 959, 75, 171, 168, 9.2f);
     q.menu_label = picture("menu_label.png", 66, 106, 114, 51, 9.3f);
@@ -194,7 +200,8 @@ void build_menu_and_notices() {
     q.menu_panel = picture("gui/panel.png", 512, 384, 512, 512, 9.0f);
     const char* tags[3] = {"#TEXT_CONTINUE", "#TEXT_PREFERENCES", "#TEXT_SAVE_AND_EXIT"};
     for (int i = 0; i < 3; ++i)
-        q.menu_captions[i] = widget_caption(tags[i], MENU_FONT, 514, MENU_CAPTION_Y[i], 9.1f, 9.2f);
+        q.menu_captions[i] = widget_caption(tags[i], MENU_FONT, 514, MENU_CAPTION_Y[i], 9.1f, 9.2f,
+                                            TEXT_CENTRED, MENU_CAPTION_BOX);
     g.notices.idea_box =
         picture("idea_box.png", 512, 700, GUI_IDEA_BOX_WIDTH, GUI_IDEA_BOX_HEIGHT, IDEA_DEPTHS[0]);
     q.idea_text = widget_caption_empty(514, 698, IDEA_DEPTHS[1], IDEA_DEPTHS[2]);
@@ -233,7 +240,7 @@ void build_video_and_minigame() {
     PanelQuads& q = g.q;
     q.video_frame = picture("gui/video_frame.png", 512, 384, 1024, 768, 9.0f);
     q.skip_panel = picture("gui/skip_panel.png", 925, 725, 118, 63, 9.1f);
-    q.video_skip = widget_caption("#TEXT_SKIP", SKIP_FONT, 927, 719, 9.1f, 9.2f);
+    q.video_skip = widget_caption("#TEXT_SKIP", SKIP_FONT, 927, 719, 9.1f, 9.2f, TEXT_CENTRED, PLATE_BOX);
     q.minigame_strip = picture("minigame.png", 512, 686, 1024, 164, 9.0f);
     for (int i = 5; i >= 0; --i)
         g.notices.skip_lights[i] =
@@ -241,10 +248,9 @@ void build_video_and_minigame() {
     for (int i = 5; i >= 0; --i)
         q.diary_frames[i] = picture("gui/diary_" + std::to_string(i + 1) + ".png", DIARY_FRAMES[i], 9.2f);
     g.notices.diary_glow = additive(picture("gui/diary_glow.png", 94, 71, 95, 141, 9.3f));
-    // The minigame's Skip shares the video Skip's text texture.
-    q.minigame_skip = widget_caption_empty(956, 664, 9.2f, 9.4f);
-    caption_set_texture(q.minigame_skip, q.video_skip.front->texture);
-    q.help = widget_caption("Help", SKIP_FONT, 72, 664, 9.2f, 9.4f);
+    // The minigame's Skip has the video Skip's text texture.
+    q.minigame_skip = widget_caption("#TEXT_SKIP", SKIP_FONT, 956, 664, 9.2f, 9.4f, TEXT_CENTRED, PLATE_BOX);
+    q.help = widget_caption("#TEXT_HELP", SKIP_FONT, 72, 664, 9.2f, 9.4f, TEXT_CENTRED, PLATE_BOX);
 }
 
 void build_arrows() {

@@ -7,7 +7,7 @@
 // text); show, hide and colour are plain quad writes from any thread.
 #pragma once
 
-#include "render/text.h"
+#include "render/text_layout.h"
 
 #include <initializer_list>
 #include <string>
@@ -27,15 +27,30 @@ struct Caption {
 };
 
 // A caption of the text of a tag (or of plain text), its shadow centred at
-// (shadow_x, shadow_y). Both copies take the texture and its size. Main thread.
+// (shadow_x, shadow_y), fitted to the box (a box without limits leaves the
+// text as it is). Both copies take the texture and its size. The caption is
+// remembered with its tag, font and box: widgets_retext makes it again in
+// another language, until its texture is replaced. Main thread.
 Caption widget_caption(const std::string& tag, const TextFont& font, float shadow_x, float shadow_y,
-                       float shadow_depth, float front_depth, int align = TEXT_CENTRED);
+                       float shadow_depth, float front_depth, int align = TEXT_CENTRED,
+                       const TextBox& box = {});
 // A caption without text yet. Any thread.
 Caption widget_caption_empty(float shadow_x, float shadow_y, float shadow_depth, float front_depth);
 
+// The text texture of a text fitted to its box: every text the screens lay out
+// in a box goes through here. Main thread; other threads use
+// main_request_text_in_box.
+Texture* widget_text(const std::string& text, const TextFont& font, const TextBox& box,
+                     int align = TEXT_CENTRED);
+// Makes every caption that widget_caption built from a tag again, from the
+// tag's text in the language in use, in its own box, centred where it was.
+// Main thread, after a language switch.
+void widgets_retext();
+
 void caption_show(const Caption& caption);
 void caption_hide(const Caption& caption);
-// Gives both copies the texture and its size; none leaves them without picture.
+// Gives both copies the texture and its size; none leaves them without
+// picture. The caption no longer follows its tag (widgets_retext leaves it).
 void caption_set_texture(const Caption& caption, Texture* texture);
 // Puts the shadow's centre at (x, y) and the front 2 left and 2 up.
 void caption_place(const Caption& caption, float shadow_x, float shadow_y);

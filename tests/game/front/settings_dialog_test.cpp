@@ -155,6 +155,39 @@ TEST_F(SettingsDialogTest, CancelRestoresTheLiveValuesAndTheRecordAndWritesNothi
     EXPECT_NE(media_next_effect_index(), effect);
 }
 
+// The language's name, right of the mute box, goes to the next language: the
+// dialog's own captions follow at once, the choice is kept in the
+// accessibility file, and Cancel puts back the language and the file's choice.
+TEST_F(SettingsDialogTest, TheLanguageSwitchesAtOnceIsKeptAndCancelPutsItBack) {
+    build();
+    const auto text_of = [](const Caption& caption) { return caption.front->texture.get(); };
+    const auto made = [](const char* text) {
+        return textures_gizmo_get_text_in_box(textures_cache(), text, TEXT_CENTRED, {FONT_CAPTIONS, 20},
+                                              {380, 0, 0, 1});
+    };
+    settings_open(STATE_MENU);
+    ASSERT_TRUE(shown(quads().language_name.front));
+    EXPECT_EQ(text_of(quads().music_caption), made("Music volume"));
+
+    settings_on_click(LANGUAGE_X, LANGUAGE_Y);
+    EXPECT_EQ(tags_language(), "de");
+    EXPECT_EQ(text_of(quads().music_caption), made(tags_get("#TEXT_MUSIC_VOLUME")));
+    EXPECT_STREQ(tags_get("#TEXT_MUSIC_VOLUME"), "Musiklautst\xC3\xA4rke");
+    EXPECT_EQ(accessibility_file_load().language, "de");
+
+    settings_on_click(CANCEL_X, BUTTON_Y);
+    EXPECT_EQ(tags_language(), "en");
+    EXPECT_EQ(text_of(quads().music_caption), made("Music volume"));
+    EXPECT_EQ(accessibility_file_load().language, "");
+
+    // OK keeps it.
+    settings_open(STATE_MENU);
+    settings_on_click(LANGUAGE_X, LANGUAGE_Y);
+    settings_on_click(OK_X, BUTTON_Y);
+    EXPECT_EQ(tags_language(), "de");
+    EXPECT_EQ(accessibility_file_load().language, "de");
+}
+
 // Alt+G outside the dialog switches the grain without the record; the dialog
 // opened after it and cancelled keeps what was live when it opened, in the
 // game and in the file.
