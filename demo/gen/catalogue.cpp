@@ -1,8 +1,10 @@
-// The lists of the demo data (see catalogue.h). Sizes are those at which the engine's quads draw the
-// pictures; where a quad takes the picture's own size, the size here is chosen to fit the screen layout.
+// The lists of the engine's, the demo's and the template's data (see catalogue.h). Sizes are those at which
+// the engine's quads draw the pictures; where a quad takes the picture's own size, the size here is chosen to
+// fit the screen layout.
 #include "catalogue.h"
 
 #include "pictures.h"
+#include "stand_ins.h"
 #include "synth.h"
 
 #include <cstdio>
@@ -21,7 +23,8 @@ Params pv(int variant, double a = 0, double b = 0, std::string text = {}) {
     return Params{variant, a, b, std::move(text)};
 }
 
-std::vector<PictureSpec> picture_table() {
+// The pictures the engine itself draws, by their fixed names: every game has them.
+std::vector<PictureSpec> engine_picture_table() {
     std::vector<PictureSpec> t = {
         // Logo, menu, credits and difficulty choice.
         {"gui/logos/distributor.png", 1024, 768, draw_logo, {}},
@@ -114,14 +117,8 @@ std::vector<PictureSpec> picture_table() {
         {"gui/profiles/already_main.png", 513, 262, draw_dialog_box, pv(2)},
         {"gui/profiles/already_ok.png", 77, 78, draw_medallion, pv(0, 0)},
         {"gui/profiles/already_ok_over.png", 74, 72, draw_medallion, pv(0, 1)},
-        // The items of the inventory catalogue, one picture each, drawn in the panel's slots.
-        {"inventory/brass_key.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_BRASS_KEY)},
-        {"inventory/lantern.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_EMPTY_LANTERN)},
-        {"inventory/burning_lantern.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_LANTERN)},
-        {"inventory/matches.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_MATCHES)},
-        {"inventory/winding_key.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_WINDING_KEY)},
-        {"inventory/map_piece.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_MAP_PIECE)},
-        {"inventory/frost_crystal.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_FROST_CRYSTAL)},
+        // The window's icon, also the desktop's.
+        {"gui/icon.png", 256, 256, draw_icon, {}},
     };
 
     // Cursors: 128 x 128, hot spot at the centre; every kind but the dialog has a pressed picture.
@@ -154,10 +151,23 @@ std::vector<PictureSpec> picture_table() {
         std::snprintf(name, sizeof name, "gui/diary_%d.png", i);
         t.push_back({name, diary_size[i - 1][0], diary_size[i - 1][1], draw_diary_frame, pv(i)});
     }
+    return t;
+}
+
+// The demo story's pictures: its items and locations.
+std::vector<PictureSpec> story_picture_table() {
     // The demo story's locations: backgrounds at the screen's size, sprites at the size they are drawn,
     // close-ups at the overlay window's size (600 x 450), the portrait close-up at 800 x 600.
     const std::string loc = "locations/";
-    const std::vector<PictureSpec> story = {
+    return {
+        // The items of the inventory catalogue, one picture each, drawn in the panel's slots.
+        {"inventory/brass_key.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_BRASS_KEY)},
+        {"inventory/lantern.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_EMPTY_LANTERN)},
+        {"inventory/burning_lantern.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_LANTERN)},
+        {"inventory/matches.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_MATCHES)},
+        {"inventory/winding_key.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_WINDING_KEY)},
+        {"inventory/map_piece.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_MAP_PIECE)},
+        {"inventory/frost_crystal.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_FROST_CRYSTAL)},
         {"common/flake.png", 32, 32, draw_prop, pv(PROP_FLAKE)},
         {"common/owl_perched.png", 130, 107, draw_prop, pv(PROP_OWL)},
         {"characters/owl.png", 1024, 768, draw_scene, pv(SCENE_OWL_PORTRAIT)},
@@ -211,11 +221,31 @@ std::vector<PictureSpec> picture_table() {
         {loc + "07_village_square/background_lit.png", 1024, 768, draw_scene, pv(SCENE_SQUARE, 1)},
         {loc + "07_village_square/crystals.png", 130, 130, draw_prop, pv(PROP_LANTERN_CRYSTALS)},
     };
-    t.insert(t.end(), story.begin(), story.end());
-    return t;
 }
 
-std::vector<SoundSpec> sound_table() {
+// The template game's own pictures: captioned stand-ins for its backdrops, and sprites from the demo's
+// recipes for its key and the three things its hidden-object scene hides.
+std::vector<PictureSpec> template_picture_table() {
+    const std::string loc = "locations/";
+    return {
+        {"inventory/key.png", 128, 128, draw_inventory_item, pv(ITEM_PICTURE_BRASS_KEY)},
+        {loc + "00_menu/background.png", 1024, 768, draw_stand_in,
+         pv(0, 0, 0, "The menu's backdrop: locations/00_menu/background.png")},
+        {loc + "01_room/background.png", 1024, 768, draw_stand_in,
+         pv(1, 0, 0, "A room: locations/01_room/background.png")},
+        {loc + "01_room/key.png", 64, 64, draw_item_sprite, pv(ITEM_PICTURE_BRASS_KEY)},
+        {loc + "01_room/chest.png", 180, 150, draw_stand_in, pv(1, 0, 0, "chest")},
+        {loc + "01_room/chest_open.png", 180, 150, draw_prop, pv(PROP_BOX_OPEN)},
+        {loc + "02_search/background.png", 1024, 768, draw_stand_in,
+         pv(2, 0, 0, "A hidden-object scene: locations/02_search/background.png")},
+        {loc + "02_search/button.png", 48, 48, draw_prop, pv(PROP_BUTTON)},
+        {loc + "02_search/thimble.png", 48, 56, draw_prop, pv(PROP_THIMBLE)},
+        {loc + "02_search/acorn.png", 48, 56, draw_prop, pv(PROP_ACORN)},
+    };
+}
+
+// The sounds the engine itself plays, by their fixed names: every game has them.
+std::vector<SoundSpec> engine_sound_table() {
     std::vector<SoundSpec> t = {
         {"music/background.ogg", synth_music, {}, 40.0, 120.0},
         {"effects/menu.ogg", synth_effect, pv(EFFECT_MENU), 0.05, 3.0},
@@ -233,8 +263,12 @@ std::vector<SoundSpec> sound_table() {
         std::snprintf(name, sizeof name, "effects/find_obj_ho_%d.ogg", i);
         t.push_back({name, synth_effect, pv(EFFECT_FIND, i), 0.05, 3.0});
     }
-    // The sounds of the demo story's places.
-    const std::vector<SoundSpec> story = {
+    return t;
+}
+
+// The sounds of the demo story's places.
+std::vector<SoundSpec> story_sound_table() {
+    return {
         {"effects/door_creak.ogg", synth_effect, pv(EFFECT_DOOR_CREAK), 1.0, 3.0},
         {"effects/music_box.ogg", synth_effect, pv(EFFECT_MUSIC_BOX), 3.5, 5.5},
         {"effects/wind.ogg", synth_effect, pv(EFFECT_WIND), 2.0, 4.0},
@@ -245,19 +279,46 @@ std::vector<SoundSpec> sound_table() {
         {"effects/owl_hoot.ogg", synth_effect, pv(EFFECT_OWL), 0.8, 2.0},
         {"effects/pour.ogg", synth_effect, pv(EFFECT_POUR), 1.0, 2.5},
     };
-    t.insert(t.end(), story.begin(), story.end());
-    return t;
+}
+
+template <typename T> std::vector<T> joined(const std::vector<T>& first, const std::vector<T>& second) {
+    std::vector<T> all = first;
+    all.insert(all.end(), second.begin(), second.end());
+    return all;
 }
 
 } // namespace
 
+const std::vector<PictureSpec>& engine_pictures() {
+    static const std::vector<PictureSpec> t = engine_picture_table();
+    return t;
+}
+
+const std::vector<SoundSpec>& engine_sounds() {
+    static const std::vector<SoundSpec> t = engine_sound_table();
+    return t;
+}
+
 const std::vector<PictureSpec>& demo_pictures() {
-    static const std::vector<PictureSpec> t = picture_table();
+    static const std::vector<PictureSpec> t = joined(engine_pictures(), story_picture_table());
     return t;
 }
 
 const std::vector<SoundSpec>& demo_sounds() {
-    static const std::vector<SoundSpec> t = sound_table();
+    static const std::vector<SoundSpec> t = joined(engine_sounds(), story_sound_table());
+    return t;
+}
+
+const std::vector<PictureSpec>& template_pictures() {
+    static const std::vector<PictureSpec> t = template_picture_table();
+    return t;
+}
+
+const std::vector<VideoSpec>& template_videos() {
+    static const std::vector<VideoSpec> t = {
+        {"videos/intro.ogg", 1024, 768, 25, 75, draw_stand_in_frame, synth_silence,
+         pv(0, 3.0, 0, "videos/intro.ogg: the intro film")},
+    };
     return t;
 }
 
@@ -269,7 +330,7 @@ const std::vector<VideoSpec>& demo_videos() {
     return t;
 }
 
-const std::vector<FontSpec>& demo_fonts() {
+const std::vector<FontSpec>& engine_fonts() {
     static const std::vector<FontSpec> t = {
         {"fonts/ubuntu-b.ttf", GLIMMER_FONT_SANS_BOLD},
         {"fonts/j.ttf", GLIMMER_FONT_HAND},

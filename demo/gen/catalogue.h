@@ -1,7 +1,8 @@
-// The catalogue of the demo data: every picture, sound, video and font that the engine loads by a fixed
-// name, with the size or duration it is made at and the recipe that makes it. Adding a picture is one entry
-// in picture_table() (catalogue.cpp). The generator and the tests read the same lists. Read-only after the
-// first call; any thread.
+// The catalogue of the generated data: every picture, sound, video and font that the engine loads by a
+// fixed name (the engine's own, which every game has), the demo story's, and the new-game template's, with
+// the size or duration each is made at and the recipe that makes it. Adding a picture is one entry in one
+// of the tables of catalogue.cpp. The generator and the tests read the same lists. Read-only after the first
+// call; any thread.
 #pragma once
 
 #include "canvas.h"
@@ -61,10 +62,17 @@ struct FontSpec {
     std::string source; // the file of a Debian font package
 };
 
+// The engine's own: cursors, panel, dialogs, menu signs, loading screen, effects, music and fonts.
+const std::vector<PictureSpec>& engine_pictures();
+const std::vector<SoundSpec>& engine_sounds();
+const std::vector<FontSpec>& engine_fonts();
+// The demo's whole tree: the engine's own and the story's pictures and sounds; the films are the story's.
 const std::vector<PictureSpec>& demo_pictures();
 const std::vector<SoundSpec>& demo_sounds();
 const std::vector<VideoSpec>& demo_videos();
-const std::vector<FontSpec>& demo_fonts();
+// What the new-game template adds to the engine's own: its locations' pictures and a stand-in intro film.
+const std::vector<PictureSpec>& template_pictures();
+const std::vector<VideoSpec>& template_videos();
 
 // A text that changes whenever the entry's recipe changes: the stamp file compares it to skip up-to-date
 // outputs. The code version of the drawing and synthesis sources is added by the generator.

@@ -1,16 +1,19 @@
-// glimmer-demogen: makes the demo's data tree. Draws every picture of the catalogue, synthesises and
-// encodes the sounds and the intro film, copies the fonts and the hand-written text data, and draws a
-// contact sheet of all pictures. Outputs whose recipe and code are unchanged since the last run (recorded
-// in a stamp file) are left alone; the rest are made again, on a few worker threads.
+// glimmer-demogen: makes the demo's data tree and the new-game template's. Draws every picture of the
+// catalogue, synthesises and encodes the sounds and the films, copies the fonts and the hand-written text
+// data, and draws a contact sheet of the demo's pictures. The template gets the engine's own files as made
+// for the demo, and its own pictures and film. Outputs whose recipe and code are unchanged since the last
+// run (recorded in a stamp file) are left alone; the rest are made again, on a few worker threads.
 //
-// Usage: glimmer-demogen --out DIR [--data DIR] [--sheet FILE] [--jobs N] [--force]
+// Usage: glimmer-demogen --out DIR [--data DIR] [--template DIR --template-data DIR] [--sheet FILE]
+//                        [--jobs N] [--force]
 #include "canvas.h"
 #include "catalogue.h"
 #include "encode.h"
 #include "pictures.h"
+#include "stand_ins.h"
 #include "synth.h"
 
-#include "demogen_code.h" // DEMOGEN_CODE_PICTURES, DEMOGEN_CODE_SCENES, DEMOGEN_CODE_SOUNDS, ...
+#include "demogen_code.h" // DEMOGEN_CODE_PICTURES, DEMOGEN_CODE_SCENES, DEMOGEN_CODE_STAND_INS, ...
 
 #include <gst/gst.h>
 
@@ -158,13 +161,161 @@ bool draw_contact_sheet(const fs::path& out_dir, const fs::path& sheet, std::str
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: glimmer-demogen --out DIR [--data DIR] [--sheet FILE] [--jobs N] [--force]\n");
+                 "usage: glimmer-demogen --out DIR [--data DIR] [--template DIR --template-data DIR]\n"
+                 "                       [--sheet FILE] [--jobs N] [--force]\n");
+}
+
+Job picture_job(const PictureSpec& p) {
+    // The story's pictures and the stand-ins have their own code versions, so changing a location's
+    // drawing does not make the engine's screens again.
+    bool scene = p.draw == draw_scene || p.draw == draw_prop || p.draw == draw_item_sprite;
+    bool stand_in = p.draw == draw_icon || p.draw == draw_stand_in;
+    const char* code = stand_in ? DEMOGEN_CODE_STAND_INS
+                       : scene  ? DEMOGEN_CODE_SCENES
+                                : DEMOGEN_CODE_PICTURES;
+    return {p.name, hex(hash_string(picture_key(p) + code)), true,
+            [&p](const std::string& path, std::string& err) {
+                Canvas cv(p.width, p.height, hash_string(p.name));
+                render_picture(p, cv);
+                return write_png_rgba(cv.surface, path, err);
+            }};
+}
+
+Job video_job(const VideoSpec& v) {
+    const char* code = v.frame == draw_stand_in_frame ? DEMOGEN_CODE_STAND_INS : DEMOGEN_CODE_VIDEOS;
+    return {v.name, hex(hash_string(video_key(v) + code)), false,
+            [&v](const std::string& path, std::string& err) { return encode_video(v, path, err); }};
+}
+
+Job sound_job(const SoundSpec& s) {
+    return {s.name, hex(hash_string(sound_key(s) + DEMOGEN_CODE_SOUNDS)), false,
+            [&s](const std::string& path, std::string& err) {
+                Pcm pcm = s.synth(s.params);
+                return encode_sound(pcm, s.name.rfind("music/", 0) == 0 ? 0.4 : 0.5, path, err);
+            }};
+}
+
+// The jobs of a tree: films and sounds, then the pictures, large ones first so the workers finish together.
+std::vector<Job> tree_jobs(const std::vector<VideoSpec>& videos, const std::vector<SoundSpec>& sounds,
+                           const std::vector<PictureSpec>& pictures) {
+    std::vector<Job> all;
+    for (const VideoSpec& v : videos)
+        all.push_back(video_job(v));
+    for (const SoundSpec& s : sounds)
+        all.push_back(sound_job(s));
+    std::vector<const PictureSpec*> pics;
+    for (const PictureSpec& p : pictures)
+        pics.push_back(&p);
+    std::stable_sort(pics.begin(), pics.end(), [](const PictureSpec* a, const PictureSpec* b) {
+        return (long)a->width * a->height > (long)b->width * b->height;
+    });
+    for (const PictureSpec* p : pics)
+        all.push_back(picture_job(*p));
+    return all;
+}
+
+struct Outcome {
+    int made = 0, up_to_date = 0, copied = 0, failures = 0;
+    bool pictures_changed = false;
+};
+
+// Makes the jobs' outputs below out that its stamp file does not record as up to date.
+void run_jobs(const fs::path& out, const std::vector<Job>& all, bool force, int jobs, Outcome& outcome) {
+    fs::path stamp_file = out / STAMP_NAME;
+    std::map<std::string, std::string> stamp =
+        force ? std::map<std::string, std::string>{} : read_stamp(stamp_file);
+    std::vector<const Job*> todo;
+    for (const Job& j : all) {
+        auto it = stamp.find(j.name);
+        if (it == stamp.end() || it->second != j.hash || !fs::exists(out / j.name)) todo.push_back(&j);
+    }
+    outcome.up_to_date += (int)(all.size() - todo.size());
+
+    std::mutex lock; // guards stamp, outcome and the log
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i; (i = next++) < todo.size();) {
+            const Job& j = *todo[i];
+            auto start = std::chrono::steady_clock::now();
+            std::string err;
+            bool ok = j.make((out / j.name).string(), err);
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::lock_guard<std::mutex> g(lock);
+            if (ok) {
+                stamp[j.name] = j.hash;
+                outcome.pictures_changed |= j.picture;
+                ++outcome.made;
+                std::printf("demogen: made %s (%.0f ms)\n", j.name.c_str(), ms);
+            } else {
+                stamp.erase(j.name);
+                ++outcome.failures;
+                std::fprintf(stderr, "demogen: ERROR: %s: %s\n", j.name.c_str(), err.c_str());
+            }
+            std::fflush(stdout);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int k = 0; k < jobs; ++k)
+        threads.emplace_back(worker);
+    for (std::thread& t : threads)
+        t.join();
+    if (!write_stamp(stamp_file, stamp)) {
+        std::fprintf(stderr, "demogen: ERROR: cannot write %s\n", stamp_file.c_str());
+        ++outcome.failures;
+    }
+}
+
+void count_copy(int result, Outcome& outcome) {
+    outcome.failures += result < 0;
+    outcome.copied += result > 0;
+}
+
+// Fonts from the Debian packages, under the names the engine loads.
+void copy_fonts(const fs::path& out, Outcome& outcome) {
+    for (const FontSpec& f : engine_fonts()) {
+        if (!fs::exists(f.source)) {
+            std::fprintf(stderr,
+                         "demogen: ERROR: font %s not found (install the font package, see "
+                         "scripts/debian-packages.txt)\n",
+                         f.source.c_str());
+            ++outcome.failures;
+            continue;
+        }
+        count_copy(copy_if_different(f.source, out / f.name), outcome);
+    }
+}
+
+// The hand-written text data, keeping its relative paths.
+void copy_text_data(const fs::path& data, const fs::path& out, Outcome& outcome) {
+    if (data.empty() || !fs::is_directory(data)) return;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(data, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (ec) break;
+        if (!it->is_regular_file() || it->path().filename() == ".keep") continue;
+        count_copy(copy_if_different(it->path(), out / fs::relative(it->path(), data)), outcome);
+    }
+}
+
+// The template game's tree: the engine's own files as made for the demo, the template's pictures and film,
+// and its hand-written files.
+void make_template(const fs::path& demo_out, const fs::path& out, const fs::path& data, bool force, int jobs,
+                   Outcome& outcome) {
+    std::vector<Job> own = tree_jobs(template_videos(), {}, template_pictures());
+    run_jobs(out, own, force, jobs, outcome);
+    for (const PictureSpec& p : engine_pictures())
+        count_copy(copy_if_different(demo_out / p.name, out / p.name), outcome);
+    for (const SoundSpec& s : engine_sounds())
+        count_copy(copy_if_different(demo_out / s.name, out / s.name), outcome);
+    copy_fonts(out, outcome);
+    copy_text_data(data, out, outcome);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    fs::path out, data, sheet;
+    fs::path out, data, template_out, template_data, sheet;
     int jobs = 2;
     bool force = false;
     for (int i = 1; i < argc; ++i) {
@@ -175,6 +326,10 @@ int main(int argc, char** argv) {
             out = v;
         else if (a == "--data" && (v = value()))
             data = v;
+        else if (a == "--template" && (v = value()))
+            template_out = v;
+        else if (a == "--template-data" && (v = value()))
+            template_data = v;
         else if (a == "--sheet" && (v = value()))
             sheet = v;
         else if (a == "--jobs" && (v = value()))
@@ -193,127 +348,33 @@ int main(int argc, char** argv) {
     }
     gst_init(&argc, &argv);
     auto t0 = std::chrono::steady_clock::now();
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (ec) {
-        std::fprintf(stderr, "demogen: ERROR: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
-        return 1;
-    }
-
-    std::vector<Job> all;
-    for (const VideoSpec& v : demo_videos())
-        all.push_back(
-            {v.name, hex(hash_string(video_key(v) + DEMOGEN_CODE_VIDEOS)), false,
-             [&v](const std::string& path, std::string& err) { return encode_video(v, path, err); }});
-    for (const SoundSpec& s : demo_sounds())
-        all.push_back({s.name, hex(hash_string(sound_key(s) + DEMOGEN_CODE_SOUNDS)), false,
-                       [&s](const std::string& path, std::string& err) {
-                           Pcm pcm = s.synth(s.params);
-                           return encode_sound(pcm, s.name.rfind("music/", 0) == 0 ? 0.4 : 0.5, path, err);
-                       }});
-    // Large pictures first, so the workers finish together.
-    std::vector<const PictureSpec*> pics;
-    for (const PictureSpec& p : demo_pictures())
-        pics.push_back(&p);
-    std::stable_sort(pics.begin(), pics.end(), [](const PictureSpec* a, const PictureSpec* b) {
-        return (long)a->width * a->height > (long)b->width * b->height;
-    });
-    for (const PictureSpec* p : pics) {
-        // The story's pictures have their own code version, so changing a location's drawing does not
-        // make the engine's screens again.
-        bool scene = p->draw == draw_scene || p->draw == draw_prop || p->draw == draw_item_sprite;
-        const char* code = scene ? DEMOGEN_CODE_SCENES : DEMOGEN_CODE_PICTURES;
-        all.push_back({p->name, hex(hash_string(picture_key(*p) + code)), true,
-                       [p](const std::string& path, std::string& err) {
-                           Canvas cv(p->width, p->height, hash_string(p->name));
-                           render_picture(*p, cv);
-                           return write_png_rgba(cv.surface, path, err);
-                       }});
-    }
-
-    fs::path stamp_file = out / STAMP_NAME;
-    std::map<std::string, std::string> stamp =
-        force ? std::map<std::string, std::string>{} : read_stamp(stamp_file);
-    std::vector<const Job*> todo;
-    for (const Job& j : all) {
-        auto it = stamp.find(j.name);
-        if (it == stamp.end() || it->second != j.hash || !fs::exists(out / j.name)) todo.push_back(&j);
-    }
-
-    std::mutex lock; // guards stamp, failures and the log
-    int failures = 0, made = 0;
-    bool pictures_changed = false;
-    std::atomic<size_t> next{0};
-    auto worker = [&] {
-        for (size_t i; (i = next++) < todo.size();) {
-            const Job& j = *todo[i];
-            auto start = std::chrono::steady_clock::now();
-            std::string err;
-            bool ok = j.make((out / j.name).string(), err);
-            double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            std::lock_guard<std::mutex> g(lock);
-            if (ok) {
-                stamp[j.name] = j.hash;
-                pictures_changed |= j.picture;
-                ++made;
-                std::printf("demogen: made %s (%.0f ms)\n", j.name.c_str(), ms);
-            } else {
-                stamp.erase(j.name);
-                ++failures;
-                std::fprintf(stderr, "demogen: ERROR: %s: %s\n", j.name.c_str(), err.c_str());
-            }
-            std::fflush(stdout);
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int k = 0; k < jobs; ++k)
-        threads.emplace_back(worker);
-    for (std::thread& t : threads)
-        t.join();
-    if (!write_stamp(stamp_file, stamp)) {
-        std::fprintf(stderr, "demogen: ERROR: cannot write %s\n", stamp_file.c_str());
-        ++failures;
-    }
-
-    // Fonts from the Debian packages, under the names the engine loads.
-    int copied = 0;
-    for (const FontSpec& f : demo_fonts()) {
-        if (!fs::exists(f.source)) {
-            std::fprintf(stderr,
-                         "demogen: ERROR: font %s not found (install the font package, see "
-                         "scripts/debian-packages.txt)\n",
-                         f.source.c_str());
-            ++failures;
-            continue;
-        }
-        int r = copy_if_different(f.source, out / f.name);
-        failures += r < 0;
-        copied += r > 0;
-    }
-    // The hand-written text data, keeping its relative paths.
-    if (!data.empty() && fs::is_directory(data)) {
-        for (auto it = fs::recursive_directory_iterator(data, ec); it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (ec) break;
-            if (!it->is_regular_file() || it->path().filename() == ".keep") continue;
-            int r = copy_if_different(it->path(), out / fs::relative(it->path(), data));
-            failures += r < 0;
-            copied += r > 0;
+    for (const fs::path& dir : {out, template_out}) {
+        std::error_code ec;
+        if (!dir.empty()) fs::create_directories(dir, ec);
+        if (ec) {
+            std::fprintf(stderr, "demogen: ERROR: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+            return 1;
         }
     }
 
-    if (!sheet.empty() && (pictures_changed || !fs::exists(sheet))) {
+    Outcome outcome;
+    const std::vector<Job> demo_jobs = tree_jobs(demo_videos(), demo_sounds(), demo_pictures());
+    run_jobs(out, demo_jobs, force, jobs, outcome);
+    copy_fonts(out, outcome);
+    copy_text_data(data, out, outcome);
+    if (!sheet.empty() && (outcome.pictures_changed || !fs::exists(sheet))) {
         std::string err;
         if (!draw_contact_sheet(out, sheet, err)) {
             std::fprintf(stderr, "demogen: ERROR: contact sheet: %s\n", err.c_str());
-            ++failures;
+            ++outcome.failures;
         } else {
             std::printf("demogen: made the contact sheet %s\n", sheet.c_str());
         }
     }
+    if (!template_out.empty()) make_template(out, template_out, template_data, force, jobs, outcome);
+
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("demogen: %d made, %zu up to date, %d files copied, %d failed, %.1f s\n", made,
-                all.size() - todo.size(), copied, failures, secs);
-    return failures ? 1 : 0;
+    std::printf("demogen: %d made, %d up to date, %d files copied, %d failed, %.1f s\n", outcome.made,
+                outcome.up_to_date, outcome.copied, outcome.failures, secs);
+    return outcome.failures ? 1 : 0;
 }

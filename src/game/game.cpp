@@ -28,6 +28,7 @@
 #include "render/textures.h"
 #include "save/filesystem.h"
 #include "save/profiles.h"
+#include "save/save_writer.h"
 #include "world/diary.h"
 #include "world/inventory.h"
 #include "world/location.h"
@@ -99,7 +100,7 @@ void leave_state(int state, int next) {
             gameplay_suspend();
         else
             end_gameplay();
-        profiles_fs_save_current_profile();
+        profiles_save_in_background();
         break;
     case STATE_LOADING: preloader_hide_later(); break;
     default: break;
@@ -316,6 +317,7 @@ void game_setup() {
     TextureCache* textures = textures_new();
     SDL_ShowCursor(SDL_DISABLE);
     filesystem_init();
+    save_writer_start();
     tags_init("share/frostwick/common/tags.txt");
     scene_new(textures, 1);
     preloader_init();
@@ -380,7 +382,7 @@ void game_shutdown() {
     profiles_fs_save_current_profile();
     settings_save();
     profiles_fs_save_current_name();
-    profiles_wait_saves();
+    save_writer_stop();
     diary_release();
     ho_release();
     settings_release();

@@ -13,8 +13,8 @@
 
 #include "core/fatal.h"
 #include "core/message_box.h"
-#include "core/thread_list.h"
 #include "save/filesystem.h"
+#include "save/save_writer.h"
 #include "world/diary.h"
 #include "world/inventory.h"
 #include "world/saved_values.h"
@@ -74,7 +74,6 @@ struct Profiles {
     std::string start_location = "locations/01_girls_bedroom/game_intro"; // where a new game begins
     std::vector<ProfileListing> listed;                                   // the last listing, sorted
     ProfileHooks hooks;                                                   // set by the game layer
-    ThreadList saves; // background saves of location changes; joined by wait_saves and free
 } g;
 
 // ---- bytes ----
@@ -489,6 +488,8 @@ struct LoadReport {
 // Loads a listed profile's file; a file that did not load whole, or fits the
 // catalogues only by name, is kept as a backup before anything saves over it.
 LoadReport load_file(const ProfileListing& profile) {
+    // A save of this file that is still on its way is read back, not passed by.
+    save_writer_wait();
     LoadReport report;
     int difficulty = -1;
     {
@@ -585,14 +586,17 @@ std::string reference_locked(const ProfileListing& profile) {
 }
 
 void write_current(const std::string& reference) {
-    std::lock_guard<std::mutex> file_hold(g.file_lock);
-    if (!filesystem_write_file(filesystem_path(CURRENT_FILE), reference)) {
-        std::fprintf(stderr, "ERROR: Profile \"%s\": \"%s\" cannot be written.\n", reference.c_str(),
-                     CURRENT_FILE);
-        return;
-    }
-    std::lock_guard<std::mutex> hold(g.lock);
-    g.current_named = reference;
+    const std::string path = filesystem_path(CURRENT_FILE);
+    save_writer_submit(path, [path, reference] {
+        std::lock_guard<std::mutex> file_hold(g.file_lock);
+        if (!filesystem_write_file(path, reference)) {
+            std::fprintf(stderr, "ERROR: Profile \"%s\": \"%s\" cannot be written.\n", reference.c_str(),
+                         CURRENT_FILE);
+            return;
+        }
+        std::lock_guard<std::mutex> hold(g.lock);
+        g.current_named = reference;
+    });
 }
 
 // "current" names the current profile from now on, so a kill or a crash
@@ -625,6 +629,44 @@ void forget_in_current(const std::vector<ProfileListing>& left) {
     std::filesystem::remove(filesystem_path(CURRENT_FILE), ignored);
     std::lock_guard<std::mutex> hold(g.lock);
     g.current_named.clear();
+}
+
+// Writes a profile's bytes, snapshot when the save was asked for, to path.
+// A file the load could not keep whole gets its backup first, or is left as
+// it is and nothing is saved.
+void write_profile(const std::string& name, const std::string& path, const std::string& bytes) {
+    std::lock_guard<std::mutex> file_hold(g.file_lock);
+    if (g.unkept == path) {
+        std::error_code error;
+        std::string old;
+        if (std::filesystem::exists(path, error)) {
+            const std::string backup = filesystem_read_file(path, &old) ? keep_backup(path, old) : "";
+            if (backup.empty()) {
+                say_not_kept(name, path);
+                return;
+            }
+            say_kept(name, backup, true);
+        }
+        g.unkept.clear();
+    }
+    if (!filesystem_write_file(path, bytes))
+        std::fprintf(stderr, "ERROR: Profile \"%s\": %s cannot be written.\n", name.c_str(), path.c_str());
+}
+
+// Hands the current profile, as it is now, to the save writer; false when
+// there is no profile to save.
+bool hand_over_save() {
+    std::string name, bytes, file;
+    {
+        std::lock_guard<std::mutex> hold(g.lock);
+        if (g.current.empty()) return false;
+        name = g.current;
+        file = g.current_file.empty() ? name + PROFILE_EXTENSION : g.current_file;
+        bytes = encode_locked();
+    }
+    const std::string path = filesystem_path(file);
+    save_writer_submit(path, [name, path, bytes] { write_profile(name, path, bytes); });
+    return true;
 }
 } // namespace
 
@@ -740,40 +782,15 @@ void profiles_set_current_location(const std::string& name) {
 }
 
 void profiles_fs_save_current_profile() {
-    std::lock_guard<std::mutex> file_hold(g.file_lock);
-    std::string name, bytes, file;
-    {
-        std::lock_guard<std::mutex> hold(g.lock);
-        if (g.current.empty()) return;
-        name = g.current;
-        file = g.current_file.empty() ? name + PROFILE_EXTENSION : g.current_file;
-        bytes = encode_locked();
-    }
-    const std::string path = filesystem_path(file);
-    if (g.unkept == path) {
-        // The load could not keep the old file: keep it now, or save nothing.
-        std::error_code error;
-        std::string old;
-        if (std::filesystem::exists(path, error)) {
-            const std::string backup = filesystem_read_file(path, &old) ? keep_backup(path, old) : "";
-            if (backup.empty()) {
-                say_not_kept(name, path);
-                return;
-            }
-            say_kept(name, backup, true);
-        }
-        g.unkept.clear();
-    }
-    if (!filesystem_write_file(path, bytes))
-        std::fprintf(stderr, "ERROR: Profile \"%s\": %s cannot be written.\n", name.c_str(), path.c_str());
+    if (hand_over_save()) save_writer_wait();
 }
 
 void profiles_save_in_background() {
-    g.saves.start([] { profiles_fs_save_current_profile(); });
+    hand_over_save();
 }
 
 void profiles_wait_saves() {
-    g.saves.join_all();
+    save_writer_wait();
 }
 
 void profiles_reset_current_profile() {
@@ -807,6 +824,8 @@ int profiles_load_listed(const ProfileListing& profile) {
 }
 
 bool profiles_fs_create_profile(const std::string& name) {
+    // The player must see at once whether the file could be made: this write waits.
+    save_writer_wait();
     const ProfileListing profile = listing_of(name);
     {
         std::lock_guard<std::mutex> file_hold(g.file_lock);
@@ -829,6 +848,8 @@ void profiles_fs_delete_profile(const std::string& name) {
 }
 
 void profiles_fs_delete_listed(const ProfileListing& profile) {
+    // A save still on its way would bring the file back after the delete.
+    save_writer_wait();
     bool named_by_current = false;
     {
         std::lock_guard<std::mutex> hold(g.lock);
@@ -883,7 +904,7 @@ int profiles_decode(const std::string& profile_name, std::string_view bytes) {
 }
 
 void profiles_free() {
-    g.saves.close();
+    save_writer_wait();
     {
         std::lock_guard<std::mutex> file_hold(g.file_lock);
         g.unkept.clear();
@@ -897,6 +918,4 @@ void profiles_free() {
         g.listed.clear();
         g.hooks = ProfileHooks{};
     }
-    // Saves may be asked for again after a new start (tests start the game many times).
-    g.saves.open();
 }

@@ -8,14 +8,17 @@
 // the player's progress).
 //
 // Every write goes to a temporary file that is flushed and renamed over the
-// old one; one profile lock serialises saving and loading, so a save on the
-// location-change thread, leaving the gameplay and shutdown never interleave.
+// old one. Saves and "current" go through the save writer (save/save_writer.h),
+// which keeps their order; the bytes are taken when the save is asked for, so
+// the frame that asks never waits for the disk. One profile lock serialises
+// writing and loading, and a load, create or delete first lets the writes on
+// their way finish.
 // A file that did not load whole, or was saved with other catalogues, is
 // copied to "<file>.bak" before anything saves over it; older copies move to
 // ".bak.1" and ".bak.2".
 //
-// Threads: saving from any thread (the main thread, the background save of a
-// location change); loading, listing, creating and deleting on the main thread.
+// Threads: saving from any thread (the main thread, a handler's location
+// change); loading, listing, creating and deleting on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -100,10 +103,11 @@ void profiles_set_current_location(const std::string& name);
 
 // Saves the current profile (nothing without one). The first save after a
 // failed load first keeps the old file as "<file>.bak" (one ERROR line), and
-// saves nothing when it cannot. Any thread.
+// saves nothing when it cannot. Returns once the file is written. Any thread.
 void profiles_fs_save_current_profile();
-// Saves the current profile on a thread of its own (a location change);
-// profiles_wait_saves and profiles_free wait for it. Any thread.
+// The same save handed to the save writer, returning at once (a location
+// change, leaving the gameplay, the profile screen); profiles_wait_saves and
+// profiles_free wait for it. Any thread.
 void profiles_save_in_background();
 void profiles_wait_saves();
 // The profile starts over: start location, difficulty 0, defaults, saved.

@@ -2,6 +2,7 @@
 #include "save/settings_file.h"
 
 #include "save/filesystem.h"
+#include "save/save_writer.h"
 
 #include <bit>
 #include <cmath>
@@ -76,4 +77,9 @@ bool settings_file_save(const SettingsRecord& record) {
     if (filesystem_get_save_dir().empty()) return false;
     std::lock_guard<std::mutex> hold(g_save_lock);
     return filesystem_write_file(filesystem_path(SETTINGS_FILE_NAME), settings_file_encode(record));
+}
+
+void settings_file_save_later(const SettingsRecord& record) {
+    if (filesystem_get_save_dir().empty()) return;
+    save_writer_submit(filesystem_path(SETTINGS_FILE_NAME), [record] { settings_file_save(record); });
 }

@@ -51,3 +51,6 @@ SettingsRecord settings_file_load();
 // when it could not be written (the old file is then untouched) or before
 // filesystem_init.
 bool settings_file_save(const SettingsRecord& record);
+// The same write handed to the save writer (save/save_writer.h): returns at
+// once; a failed write leaves the old file, as above.
+void settings_file_save_later(const SettingsRecord& record);

@@ -18,6 +18,8 @@
 #include <shared_mutex>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr size_t LONGEST_TOKEN = 255;      // longer words are read as several tokens
@@ -38,6 +40,9 @@ struct Tags {
     std::map<std::string, Table> languages;    // code → its tags.<code>.txt
     std::atomic<const Table*> chosen{nullptr}; // the language in use, an entry of languages; none: tags.txt
     std::atomic<unsigned> generation{0};       // advances at every change of the language in use
+    // Tables a later tags_init replaced (an author's reload): kept until
+    // tags_cleanup, so the texts lookups returned from them stay valid.
+    std::vector<std::pair<Table, std::map<std::string, Table>>> retired;
 } g;
 
 void read_table(const std::string& path, const std::string& bytes,
@@ -164,6 +169,8 @@ void tags_init(const std::string& path) {
     }
     std::unique_lock<std::shared_mutex> hold(g.lock);
     g.chosen = nullptr;
+    if (!g.table.empty() || !g.languages.empty())
+        g.retired.emplace_back(std::move(g.table), std::move(g.languages));
     g.table = std::move(table);
     g.languages = std::move(languages);
     auto code = g.table.find(LANGUAGE_CODE_TAG);
@@ -200,6 +207,7 @@ void tags_cleanup() {
     g.chosen = nullptr;
     g.table.clear();
     g.languages.clear();
+    g.retired.clear();
     g.base_code.clear();
 }
 

@@ -23,13 +23,14 @@
 // Reads the tags file and every language file beside it; tags.txt is in use
 // until tags_set_language chooses a language. A malformed file ends the program after an error
 // line and a message box; a missing tags file leaves the table empty (every
-// tag is then shown as itself) after an error line. Main thread.
+// tag is then shown as itself) after an error line. Called again (an
+// author's reload), it replaces the tables only once every file was read
+// whole. Main thread.
 void tags_init(const std::string& path);
 // The text of a tag, in the language in use or else in tags.txt; for none,
 // none; for anything else (an unknown tag, plain text) the string itself. The
-// text is owned by the tables and lives until tags_cleanup or the next
-// tags_init, whatever language is chosen meanwhile: copy it to keep it
-// longer. Any thread.
+// text is owned by the tables and lives until tags_cleanup, whatever
+// language is chosen or file read again meanwhile. Any thread.
 const char* tags_get(const char* string);
 // The same for a std::string, as a copy. Any thread.
 std::string tags_get(const std::string& string);

@@ -223,7 +223,7 @@ TEST(DemoPictures, TheLanternIsDrawnColdUntilItBurns) {
 
 TEST(DemoFonts, BothFontsCarryTheGlyphsTheEngineDraws) {
     ASSERT_EQ(TTF_Init(), 0);
-    for (const FontSpec& f : demo_fonts()) {
+    for (const FontSpec& f : engine_fonts()) {
         SCOPED_TRACE(f.name);
         TTF_Font* font = TTF_OpenFont((ROOT / f.name).c_str(), 32);
         ASSERT_NE(font, nullptr) << TTF_GetError();
@@ -245,6 +245,35 @@ TEST(DemoTextData, EveryHandWrittenFileIsCopiedUnchanged) {
         ASSERT_TRUE(fs::exists(ROOT / rel));
         EXPECT_EQ(read_all(ROOT / rel), read_all(e.path()));
     }
+}
+
+// The template's tree: the engine's own files as the demo has them, its own pictures and film, and
+// nothing of the demo's story.
+TEST(TemplateData, HoldsTheEnginesOwnFilesAndItsOwnButNoneOfTheStorys) {
+    const fs::path templ = "template/share/frostwick";
+    std::set<std::string> engine;
+    for (const PictureSpec& p : engine_pictures())
+        engine.insert(p.name);
+    for (const SoundSpec& s : engine_sounds())
+        engine.insert(s.name);
+    for (const FontSpec& f : engine_fonts())
+        engine.insert(f.name);
+    for (const std::string& name : engine) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(templ / name));
+        EXPECT_EQ(read_all(templ / name), read_all(ROOT / name)) << "not the demo's copy";
+    }
+    for (const PictureSpec& p : template_pictures())
+        EXPECT_TRUE(fs::exists(templ / p.name)) << p.name;
+    for (const VideoSpec& v : template_videos())
+        EXPECT_TRUE(fs::exists(templ / v.name)) << v.name;
+    size_t story = 0;
+    for (const PictureSpec& p : demo_pictures()) {
+        if (engine.count(p.name)) continue;
+        ++story;
+        EXPECT_FALSE(fs::exists(templ / p.name)) << "the story's " << p.name;
+    }
+    EXPECT_GT(story, 50u) << "the story's pictures are counted as the engine's";
 }
 
 TEST(DemoTextData, EveryCatalogueItemHasItsPictureAndItsTitle) {

@@ -1,6 +1,7 @@
 // The real program under Xvfb in author mode: a location's script that no
 // longer compiles is named at F5, on standard error and across the top of
-// the screen, until it is fixed and F5 loads it again.
+// the screen, until it is fixed and F5 loads it again; and F5 reads common/
+// again, the player's values kept by name.
 #include "demo_profile.h"
 #include "game_runner.h"
 
@@ -18,7 +19,9 @@ const char* const SCRIPT = "share/frostwick/locations/zz_author/room.lua";
 
 // The room: the garden's picture, and two buttons whose handlers copy a
 // broken or the whole script over the room's own (scripts may use Lua's io
-// library). The handlers stay defined after a reload that does not compile,
+// library); the first also puts a new variable at the top of common/variables.
+// Each location_init counts itself in a variable of the author's and writes
+// the count to loads.txt. The handlers stay defined after a reload that does not compile,
 // since such a script defines nothing: so the file changes while the game
 // runs exactly when the autopilot clicks, however loaded the machine is.
 const char* const ROOM_FILE = "STATIC background BEGIN Z 0.5 POSITION 512 384 SIZE 1024 768\n"
@@ -36,8 +39,23 @@ local function copy(from)
     output:write(text)
     output:close()
 end
-function location_init() set_mode(0) end
-function author_break() copy("broken.txt") end
+local function write(file, text)
+    local output = io.open(file, "wb")
+    output:write(text)
+    output:close()
+end
+function location_init()
+    set_mode(0)
+    profile_set_integer("zz_author_loads", profile_get_integer("zz_author_loads") + 1)
+    write(folder .. "loads.txt", tostring(profile_get_integer("zz_author_loads")))
+end
+function author_break()
+    copy("broken.txt")
+    local input = io.open("share/frostwick/common/variables", "rb")
+    local variables = input:read("*a")
+    input:close()
+    write("share/frostwick/common/variables", "INTEGER zz_author_added = 3\n" .. variables)
+end
 function author_fix() copy("whole.txt") end
 )";
 // The closing parenthesis of line 2 is missing.
@@ -46,8 +64,9 @@ const char* const COMPILE_ERROR =
     "share/frostwick/locations/zz_author/room.lua:3: ')' expected (to close '(' at line 2) near 'end'\n";
 
 // A data tree of its own, made the working folder: the build's folders
-// linked, and locations/ holding links to the demo's locations beside the
-// author's room, so the demo's own tree is never touched.
+// linked, locations/ holding links to the demo's locations beside the
+// author's room, and common/ links but for a copy of the variables with the
+// author's own, so the demo's own tree is never touched.
 class PrivateTree {
 public:
     PrivateTree() {
@@ -58,16 +77,33 @@ public:
         const fs::path data = root_ / "share/frostwick";
         const fs::path room = data / "locations/zz_author";
         fs::create_directories(room);
-        for (const auto& entry : fs::directory_iterator(built))
-            if (entry.path().filename() != "locations")
-                fs::create_directory_symlink(entry.path(), data / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(built)) {
+            const fs::path folder = entry.path().filename();
+            if (folder != "locations" && folder != "common")
+                fs::create_directory_symlink(entry.path(), data / folder);
+        }
         for (const auto& entry : fs::directory_iterator(built / "locations"))
             fs::create_directory_symlink(entry.path(), data / "locations" / entry.path().filename());
+        // common/ linked file by file but for the variables, which the room changes: a copy with the
+        // author's.
+        fs::create_directory(data / "common");
+        for (const auto& entry : fs::directory_iterator(built / "common"))
+            if (entry.path().filename() != "variables")
+                fs::create_symlink(entry.path(), data / "common" / entry.path().filename());
+        fs::copy_file(built / "common/variables", data / "common/variables");
+        std::ofstream(data / "common/variables", std::ios::app) << "\nINTEGER zz_author_loads = 0\n";
         std::ofstream(room / "room") << ROOM_FILE;
         std::ofstream(room / "room.lua") << WHOLE_SCRIPT;
         std::ofstream(room / "whole.txt") << WHOLE_SCRIPT;
         std::ofstream(room / "broken.txt") << BROKEN_SCRIPT;
         fs::current_path(root_);
+    }
+    // What the room's last location_init counted.
+    std::string loads() const {
+        std::ifstream file(root_ / "share/frostwick/locations/zz_author/loads.txt");
+        std::string count;
+        file >> count;
+        return count;
     }
     ~PrivateTree() {
         fs::current_path(old_);
@@ -141,6 +177,15 @@ TEST(Author, AScriptThatNoLongerCompilesIsNamedOnScreenUntilItIsFixedAndReloaded
     EXPECT_GT(channel(whole, 2, 960, 4, 60, 24), channel(whole, 0, 960, 4, 60, 24));
     EXPECT_GT(channel(broken, 0, 960, 4, 60, 24), channel(broken, 2, 960, 4, 60, 24)) << "no band";
     EXPECT_EQ(red_pixels_at_the_top(fixed), 0) << "the error stayed after the fix";
+
+    // Both F5s read common/ again: the count of loads survived a new variable
+    // put before it (the broken script's load ran no location_init).
+    const std::string reloading = "author: reloading share/frostwick/common/\n";
+    const size_t reload = run.err.find(reloading);
+    EXPECT_NE(reload, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(reloading, reload + 1), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("WARNING: author:"), std::string::npos) << run.err;
+    EXPECT_EQ(tree.loads(), "2");
 }
 
 // GLIMMER_AUTHOR=1 with a location: no logo, intro or menu (nothing clicks

@@ -90,7 +90,7 @@ GameRun run_game(const RunOptions& options) {
     run.folder = mkdtemp(folder);
     std::ofstream(run.folder + "/pilot")
         << std::regex_replace(options.pilot, std::regex("@OUT@"), run.folder);
-    run.save_dir = run.folder + "/home/data/Korvo/Mistlebrook";
+    run.save_dir = run.folder + "/home/data/" + options.save_folder;
     fs::create_directories(run.save_dir);
     for (const auto& [name, bytes] : options.save_files)
         std::ofstream(run.save_dir + "/" + name, std::ios::binary) << bytes;
@@ -102,11 +102,14 @@ GameRun run_game(const RunOptions& options) {
     const std::string launch = "exec env " + game_environment + " " + game;
     std::string inner = options.window_manager ? "openbox & sleep 0.5; " + launch : launch;
     // The game's own standard error goes to a file of its own, apart from the X server's and openbox's.
+    const std::string change_folder =
+        options.working_folder.empty() ? "" : "cd '" + options.working_folder + "' && ";
     std::string command =
-        "HOME='" + run.folder + "/home' XDG_DATA_HOME='" + run.folder + "/home/data' GLIMMER_AUTOPILOT='" +
-        run.folder + "/pilot' " + std::regex_replace(options.environment, std::regex("@OUT@"), run.folder) +
-        " timeout " + std::to_string(options.timeout_s) + " xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" +
-        inner + " " + options.arguments + " 2>\"" + run.folder + "/err\"' > '" + run.folder + "/log' 2>&1";
+        change_folder + "HOME='" + run.folder + "/home' XDG_DATA_HOME='" + run.folder +
+        "/home/data' GLIMMER_AUTOPILOT='" + run.folder + "/pilot' " +
+        std::regex_replace(options.environment, std::regex("@OUT@"), run.folder) + " timeout " +
+        std::to_string(options.timeout_s) + " xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + inner + " " +
+        options.arguments + " 2>\"" + run.folder + "/err\"' > '" + run.folder + "/log' 2>&1";
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream log(run.folder + "/log"), err(run.folder + "/err");

@@ -38,6 +38,10 @@ struct RunOptions {
     std::string game_environment;
     // The run is killed after this many seconds (a walkthrough takes minutes).
     int timeout_s = 90;
+    // The save folder below the XDG data home: the demo's unless the game names another.
+    std::string save_folder = "Korvo/Mistlebrook";
+    // The folder the game starts in; empty: the test's own (the build folder, which holds the demo).
+    std::string working_folder;
     // Files of the save folder before the run: name → bytes. The default is
     // the profile "bob" (a new game) named by "current", in a window.
     std::map<std::string, std::string> save_files = {

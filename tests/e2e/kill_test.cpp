@@ -1,11 +1,13 @@
 // Saves under kills: the real program plays through location changes (every
-// one saves the profile on a thread of its own), the settings dialog's OK
+// one hands the profile to the save writer), the settings dialog's OK
 // (the settings file), the in-game menu's Save and Exit and the main menu,
 // and is killed with SIGKILL at a random moment. Every time, the profile it
 // leaves loads with result 0, the settings file is 12 bytes equal to the
 // record before the run or to one the run wrote, and "current" still names
 // the player. The next run starts on what the kill left, so its main menu
-// loads that profile as a player's next start would (no ERROR line).
+// loads that profile as a player's next start would (no ERROR line), and
+// once a start has run to the menu no temporary file is left. Each kill's
+// result is printed as it happens, so a long run's figures survive its end.
 //
 // GLIMMER_KILL_COUNT=<n> kills (3 by default), GLIMMER_KILL_SEED=<n> replays
 // their moments, GLIMMER_KILL_SPAN_MS=<ms> the span they are drawn from (from
@@ -118,6 +120,7 @@ TEST(Kills, EverySaveSurvivesAKillAtARandomMoment) {
     const long kills = environment_number("GLIMMER_KILL_COUNT", 3);
     const long seed = environment_number("GLIMMER_KILL_SEED", static_cast<long>(std::time(nullptr) % 100000));
     const long span_ms = environment_number("GLIMMER_KILL_SPAN_MS", 50000);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::printf("kills: %ld kills from seed %ld (GLIMMER_KILL_SEED=%ld draws the same moments)\n", kills,
                 seed, seed);
     std::mt19937 rng(static_cast<uint32_t>(seed));
@@ -159,12 +162,17 @@ TEST(Kills, EverySaveSurvivesAKillAtARandomMoment) {
         settings_changed += settings != save_files.at("settings");
         profiles_changed += files.at("bob.jsk") != save_files.at("bob.jsk");
         most_leftovers = std::max(most_leftovers, leftovers(files));
+        std::printf("kills: %ld of %ld at %ld ms: %s; profile %s, settings %s, %d temporary files\n", i + 1,
+                    kills, moment_ms, ::testing::Test::HasFailure() ? "FAILED" : "passed",
+                    files.at("bob.jsk") != save_files.at("bob.jsk") ? "changed" : "kept",
+                    settings != save_files.at("settings") ? "changed" : "kept", leftovers(files));
         save_files = files;
     }
     // The last kill's profile, loaded by a start of its own.
     GameRun next = run_to_menu(save_files);
     EXPECT_EQ(next.status, 0) << next.log;
     EXPECT_EQ(error_lines(next.err), "") << next.err;
+    EXPECT_EQ(leftovers(save_folder_files(next.save_dir)), 0) << "a start leaves no temporary file behind";
     std::printf(
         "kills: %ld kills: the profile changed in %d runs, the settings in %d; at most %d temporary files "
         "left in the save folder\n",

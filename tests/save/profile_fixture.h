@@ -9,6 +9,7 @@
 #include "render/text.h"
 #include "save/filesystem.h"
 #include "save/profiles.h"
+#include "save/save_writer.h"
 #include "world/diary.h"
 #include "world/inventory.h"
 #include "world/script.h"
@@ -59,6 +60,7 @@ protected:
         diary_init("share/frostwick/common/diary.txt");
     }
     void TearDown() override {
+        save_writer_stop(); // a test that started the writer and failed leaves nothing waiting
         profiles_free();
         diary_release();
         inventory_cleanup();

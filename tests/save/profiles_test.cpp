@@ -8,7 +8,11 @@
 
 #include "world/saved_values.h"
 
+#include "save/save_writer.h"
+
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <set>
 #include <thread>
@@ -705,9 +709,11 @@ TEST_F(Profiles, ResettingTheProfileSavesANewGame) {
                   .bytes);
 }
 
-// Saves on other threads while the main thread changes the location and
-// loads: every save is a whole profile (ThreadSanitizer checks the sharing).
+// Saves handed to the writer thread while another thread changes the
+// location and the main thread loads: every save is a whole profile
+// (ThreadSanitizer checks the sharing).
 TEST_F(Profiles, BackgroundSavesAreWholeAndWaitedFor) {
+    save_writer_start();
     profiles_fs_create_profile("bob");
     play_a_little();
     // The file holds the played game before the first load, whichever of the
@@ -715,10 +721,19 @@ TEST_F(Profiles, BackgroundSavesAreWholeAndWaitedFor) {
     profiles_fs_save_current_profile();
     const std::string names[] = {"locations/a", "locations/a_much_longer_name/of_a_location"};
     std::atomic<bool> stop{false};
+    std::atomic<int> moves{0};
     std::thread mover([&] {
-        for (int i = 0; !stop; ++i)
+        for (int i = 0; !stop; ++i) {
             profiles_set_current_location(names[i % 2]);
+            ++moves;
+        }
     });
+    // The mover has moved after the last load (a busy machine may start it late).
+    auto let_it_move = [&] {
+        for (const int seen = moves; moves < seen + 2;)
+            std::this_thread::yield();
+    };
+    let_it_move();
     for (int i = 0; i < 40; ++i) {
         profiles_save_in_background();
         if (i % 10 == 9) {
@@ -727,6 +742,7 @@ TEST_F(Profiles, BackgroundSavesAreWholeAndWaitedFor) {
         }
     }
     profiles_wait_saves();
+    let_it_move();
     stop = true;
     mover.join();
     profiles_save_in_background();
@@ -735,5 +751,39 @@ TEST_F(Profiles, BackgroundSavesAreWholeAndWaitedFor) {
     const std::string location = profiles_current_location();
     EXPECT_TRUE(location == names[0] || location == names[1]) << location;
     EXPECT_EQ(files(), (std::set<std::string>{"bob.jsk", "current"}));
+}
+
+// A save still waiting for the writer is written before a load reads the
+// file and before a delete removes it (it would bring a deleted profile back).
+TEST_F(Profiles, ASaveOnItsWayIsWrittenBeforeALoadOrADelete) {
+    save_writer_start();
+    profiles_fs_create_profile("bob");
+    profiles_fs_create_profile("anna");
+    profiles_load_profile("bob");
+    play_a_little();
+    auto hold = [] {
+        auto gate = std::make_shared<std::promise<void>>();
+        std::shared_future<void> open = gate->get_future().share();
+        save_writer_submit("gate", [open] { open.wait(); });
+        return std::thread([gate] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            gate->set_value();
+        });
+    };
+    std::thread opener = hold();
+    profiles_save_in_background();
+    EXPECT_EQ(profiles_fs_do_load_profile("bob"), 0);
+    EXPECT_EQ(inventory_count("coin"), 3);
+    opener.join();
+
+    profiles_load_profile("anna");
+    play_a_little();
+    opener = hold();
+    profiles_save_in_background();
+    profiles_fs_delete_profile("anna");
+    opener.join();
+    profiles_wait_saves();
+    EXPECT_FALSE(save_test::fs::exists(save_path("anna.jsk")));
+    save_writer_stop();
 }
 } // namespace

@@ -152,6 +152,9 @@ protected:
             data(file, text);
         for (const char* file : PICTURES)
             picture(file, 4, 4);
+        // The build's fonts, which the hidden-object list's labels are measured with.
+        if (!fs::exists(data_path("fonts")))
+            fs::create_directory_symlink(old_dir / "share/frostwick/fonts", data_path("fonts"));
     }
     // Each mistake alone in the game: what the whole check prints, and its status.
     void expect_each(const std::vector<Mistake>& mistakes) {
@@ -360,6 +363,10 @@ TEST_F(GlimmerCheck, EachMistakeInAScriptHasItsLine) {
         {"locations/hall/hall.lua", "hidden_object_add(\"cup\"",
          "hidden_object_add(\"" + std::string(309, 'c') + "\"",
          hall + "4: WARNING: object name of 309 characters: a location file's names have at most 255.\n", 0},
+        {"common/tags.txt", "#HO_CUP \"Cup\"", "#HO_CUP \"A cup of the finest porcelain\"",
+         hall + "4: WARNING: hidden-object name '#HO_CUP' shows as \"A cup of the finest porcelain\" in the "
+                "list, 128 pixels wider than its column: it runs into the next name.\n",
+         0},
         {"locations/hall/hall.lua", seventeen_names.substr(0, seventeen_names.find('\n')), seventeen_names,
          hall + "20: WARNING: hidden-object name 'name 17' comes after the 16 this script already registers: "
                 "the "

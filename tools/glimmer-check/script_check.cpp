@@ -1,6 +1,7 @@
 // Script check: argument counts, constant arguments' types and what they name.
 #include "script_check.h"
 
+#include "game/play/hidden_objects.h"
 #include "game_data.h"
 #include "report.h"
 #include "script_scan.h"
@@ -289,15 +290,28 @@ private:
                     "WARNING: hidden_object_add instance %g is outside 1..%g: the game refuses the object.",
                     instance->number, count->number);
         }
-        if (call.values.size() > 1 && call.values[1].kind == ScriptValue::STRING) {
-            const std::string& key = call.values[1].text;
-            if (keys_.insert(key).second && static_cast<int>(keys_.size()) > LIST_NAMES)
-                report().add(
-                    path_, line,
-                    "WARNING: hidden-object name '%s' comes after the %d this script already registers: the "
-                    "list holds %d, so the game refuses it.",
-                    key.c_str(), LIST_NAMES, LIST_NAMES);
-        }
+        if (call.values.size() < 2 || call.values[1].kind != ScriptValue::STRING) return;
+        const std::string& key = call.values[1].text;
+        if (!keys_.insert(key).second) return; // each name once, at its first registration
+        if (static_cast<int>(keys_.size()) > LIST_NAMES)
+            report().add(
+                path_, line,
+                "WARNING: hidden-object name '%s' comes after the %d this script already registers: the "
+                "list holds %d, so the game refuses it.",
+                key.c_str(), LIST_NAMES, LIST_NAMES);
+        else if (count && count->number >= 1 && count->number <= MOST_INSTANCES)
+            list_label_width(key, static_cast<int>(count->number), line);
+    }
+
+    // The label as the list first shows it, every instance still to find, at the list's size.
+    void list_label_width(const std::string& key, int total, int line) {
+        if (is_unknown_tag(data_, key)) return; // reported as an unknown tag already
+        const std::string label = ho_list_label(key, total, total);
+        if (const int over = ho_list_label_overflow(label); over > 0)
+            report().add(path_, line,
+                         "WARNING: hidden-object name '%s' shows as \"%s\" in the list, %d pixels wider than "
+                         "its column: it runs into the next name.",
+                         key.c_str(), label.c_str(), over);
     }
 
     const std::string& path_;

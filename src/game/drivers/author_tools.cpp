@@ -6,14 +6,17 @@
 #include "game/game.h"
 #include "game/play/gameplay.h"
 #include "game/play/hidden_objects.h"
+#include "game/play/panel.h"
 #include "render/gl_backend.h"
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/text.h"
 #include "render/textures.h"
 #include "save/profiles.h"
+#include "world/catalogues.h"
 #include "world/location.h"
 #include "world/script.h"
+#include "world/variables.h"
 
 #include <SDL.h>
 
@@ -32,6 +35,7 @@ constexpr float SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768; // the virtual screen
 constexpr unsigned ERROR_POINTS = 16;
 constexpr float ERROR_MARGIN = 8; // around the compile errors' text, inside their band
 constexpr float ERROR_BAND_ALPHA = 0.8f;
+const char* const COMMON_FOLDER = "share/frostwick/common/";
 
 struct AuthorTools {
     bool enabled = false;        // GLIMMER_AUTHOR=1 at start-up; main thread
@@ -79,6 +83,39 @@ void load(Location* location, const std::string& name, bool overlay) {
         scene_sort(scene_get()); // the objects read so far are drawn in depth order
     }
     textures_set_missing_handler(nullptr);
+}
+
+// common/ read again under the player's values. Only in plain play with no
+// handler or hidden-object effect running: the catalogues are built anew, and
+// handlers, effects flying to the inventory, the diary and the dialogs keep
+// pointers into them while they run.
+void reload_common() {
+    const char* busy = gameplay_get_state() != GP_PLAY   ? "a screen is open"
+                       : script_handlers_running() > 0   ? "script handlers run"
+                       : ho_effect_threads_running() > 0 ? "hidden-object effects run"
+                                                         : nullptr;
+    if (busy) {
+        std::fprintf(stderr, "author: %s is not reloaded while %s; press F5 again in plain play.\n",
+                     COMMON_FOLDER, busy);
+        return;
+    }
+    std::fprintf(stderr, "author: reloading %s\n", COMMON_FOLDER);
+    const CataloguesReload reload = catalogues_reload(COMMON_FOLDER);
+    for (const std::string& file : reload.stopped)
+        std::fprintf(stderr,
+                     "WARNING: author: %s is read up to the mistake above (the game would end at start-up "
+                     "there).\n",
+                     file.c_str());
+    const std::string dropped = saved_values_describe_dropped(reload.values);
+    if (!dropped.empty())
+        std::fprintf(stderr,
+                     "WARNING: author: the player's values of what %s no longer has are dropped: %s.\n",
+                     COMMON_FOLDER, dropped.c_str());
+    for (const SavedValuesReport::Retyped& r : reload.values.retyped)
+        std::fprintf(
+            stderr, "WARNING: author: variable %s is %s now and was %s: it takes the file's value.\n",
+            r.name.c_str(), variables_type_name(r.type).c_str(), variables_type_name(r.saved_type).c_str());
+    gui_refresh_inventory(); // the slots pointed at the old items
 }
 
 // ---------------------------------------------------------------------------
@@ -250,7 +287,8 @@ void author_tools_reload() {
     release_pictures(main_name);
     if (overlay_name != main_name) release_pictures(overlay_name);
 
-    ho_clear(); // location_init registers its hidden objects again
+    ho_clear();      // location_init registers its hidden objects again
+    reload_common(); // after ho_clear: the hidden objects count in a variable
     load(main, main_name, false);
     if (overlay_name.empty()) return;
     // The close-up after the main location, as sub loads it: its script's

@@ -1,7 +1,7 @@
 // Author tools: with GLIMMER_AUTHOR=1 in the environment, F5 in gameplay
-// reloads the location being played (and then the open close-up) from disk,
-// keeping the profile's variables and items, so a change to a location file,
-// a picture or a script shows at once; F2 toggles outlines of every
+// reloads the location being played (and then the open close-up) and
+// common/ from disk, keeping the player's variables, items and diary, so a
+// change to a location file, a picture, a script or a text shows at once; F2 toggles outlines of every
 // interactive object's hit area, with its name, drawn over the scene. Without
 // the variable neither key is taken.
 //
@@ -22,10 +22,12 @@ bool author_tools_treat_key(int sym);
 
 // Reloads the main location the player is in and its script, then the open
 // close-up's (loaded here on the main thread), after releasing those pictures
-// of the locations' folders that nothing else on screen shows. Variables and
-// items are kept; location_init runs again. The loader prints its messages as
-// usual and a missing picture stops only the reload. Does nothing outside
-// gameplay. Main thread.
+// of the locations' folders that nothing else on screen shows. In plain play
+// with no script handler running, common/ (tags, variables, inventory, diary)
+// is read again first, the player's values kept by name as a profile's are
+// after a game update. location_init runs again. The loaders print their
+// messages as usual, and a missing picture or a malformed common/ file stops
+// only its own reading. Does nothing outside gameplay. Main thread.
 void author_tools_reload();
 
 void author_tools_toggle_outlines();

@@ -532,7 +532,7 @@ void profiles_screen_show() {
     quad_show(q.panel);
     for (const Caption* c : {&q.accept, &q.remove})
         caption_show(*c);
-    profiles_fs_save_current_profile();
+    profiles_save_in_background();
     profiles_screen_refresh();
 }
 

@@ -229,7 +229,8 @@ void settings_load() {
 
 void settings_save() {
     // A failed write leaves the old file; the game goes on with its settings.
-    settings_file_save(g.record);
+    // The writer writes it, so closing the dialog never waits for the disk.
+    settings_file_save_later(g.record);
 }
 
 void settings_open(int state) {

@@ -27,6 +27,7 @@
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/text.h"
+#include "render/text_layout.h"
 #include "render/textures.h"
 #include "world/location.h"
 #include "world/script.h"
@@ -62,9 +63,10 @@ const char* const CIRCLE_PICTURE = "share/frostwick/common/circle.png";
 const char* const STROKE_PICTURE = "share/frostwick/gui/stroke.png";
 const TextFont LIST_FONT{FONT_CAPTIONS, 18};
 
-// The list: entry k sits in column k / 4 and row k % 4.
+// The list: entry k sits in column k / 4 and row k % 4, its label centred there.
+constexpr float LIST_COLUMN_WIDTH = 160;
 float list_x(int k) {
-    return 272.0f + 160.0f * static_cast<float>(k / 4);
+    return 272.0f + LIST_COLUMN_WIDTH * static_cast<float>(k / 4);
 }
 float list_y(int k) {
     return 28.0f + 24.0f * static_cast<float>(k % 4);
@@ -419,8 +421,8 @@ void hidden_objects_init(const std::string& integer_variable, int group) {
     ho_request_rebuild();
 }
 
-int ho_add(const std::string& object, const std::string& key, int count, int group, int instance, float x,
-           float y) {
+int ho_add(const std::string& location, const std::string& object, const std::string& key, int count,
+           int group, int instance, float x, float y) {
     // Each check keeps a bit shift or an array index inside what the found
     // bits and the counters can hold.
     const char* refusal = nullptr;
@@ -431,9 +433,11 @@ int ho_add(const std::string& object, const std::string& key, int count, int gro
     else if (group < 0 || group >= MAX_GROUPS)
         refusal = "group outside 0..15";
     if (refusal) {
-        std::fprintf(stderr,
-                     "WARNING: %s: hidden object \"%s\" refused: %s (count %d, instance %d, group %d).\n",
-                     object.c_str(), key.c_str(), refusal, count, instance, group);
+        std::fprintf(
+            stderr,
+            "WARNING: %s: hidden object \"%s\" (object %s) refused: %s (count %d, instance %d, group "
+            "%d).\n",
+            location.c_str(), key.c_str(), object.c_str(), refusal, count, instance, group);
         return 0;
     }
     bool warn_without_bits = false, table_full = false, hidden = true;
@@ -481,14 +485,18 @@ int ho_add(const std::string& object, const std::string& key, int count, int gro
         std::fprintf(stderr,
                      "WARNING: %s: hidden objects registered without hidden_objects_init and a known INTEGER "
                      "variable: none is stored, all count as still hidden.\n",
-                     object.c_str());
+                     location.c_str());
     if (table_full)
-        std::fprintf(stderr, "WARNING: %s: hidden object \"%s\" refused: the list already holds 16 names.\n",
-                     object.c_str(), key.c_str());
+        std::fprintf(
+            stderr,
+            "WARNING: %s: hidden object \"%s\" (object %s) refused: the list already holds 16 names.\n",
+            location.c_str(), key.c_str(), object.c_str());
     if (beyond_total)
-        std::fprintf(stderr,
-                     "WARNING: %s: hidden object \"%s\" refused: instance %d of a name registered with %d.\n",
-                     object.c_str(), key.c_str(), instance, beyond_total);
+        std::fprintf(
+            stderr,
+            "WARNING: %s: hidden object \"%s\" (object %s) refused: instance %d of a name registered "
+            "with %d.\n",
+            location.c_str(), key.c_str(), object.c_str(), instance, beyond_total);
     if (table_full || beyond_total) return 0;
     return hidden ? 1 : 0;
 }
@@ -686,8 +694,7 @@ void ho_rebuild_if_requested() {
     }
     for (const Name& name : names) {
         HoListLine& line = lines[name.index];
-        line.label = tags_get(name.key);
-        if (name.total >= 2 && name.remaining >= 1) line.label += " (" + std::to_string(name.remaining) + ")";
+        line.label = ho_list_label(name.key, name.total, name.remaining);
         if (name.remaining < 1) {
             line.struck = true;
             line.r = line.g = line.b = 0.25f;
@@ -730,4 +737,15 @@ ParticleSystem* ho_hint_smoke() {
 
 int ho_effect_threads_running() {
     return g.effects.running();
+}
+
+std::string ho_list_label(const std::string& key, int total, int remaining) {
+    std::string label = tags_get(key);
+    if (total >= 2 && remaining >= 1) label += " (" + std::to_string(remaining) + ")";
+    return label;
+}
+
+int ho_list_label_overflow(const std::string& label) {
+    const int width = text_layout(label.c_str(), LIST_FONT, TextBox{}).width;
+    return std::max(0, width - static_cast<int>(LIST_COLUMN_WIDTH));
 }

@@ -33,12 +33,13 @@ void ho_release();
 // or unknown name); the current group becomes group. Script threads.
 void hidden_objects_init(const std::string& integer_variable, int group);
 // Registers instance (1..count) of the name key shown in the list for the
-// location object, with its position; 1 while that instance is still to be
-// found, else 0. A 17th name, a count outside 1..4, an instance outside
-// 1..count or a group outside 0..15 is refused with a WARNING and returns 0.
-// Without found bits nothing is stored and it returns 1. Script threads.
-int ho_add(const std::string& object, const std::string& key, int count, int group, int instance, float x,
-           float y);
+// object of the named location, with its position; 1 while that instance is
+// still to be found, else 0. A 17th name, a count outside 1..4, an instance
+// outside 1..count or a group outside 0..15 is refused with a WARNING that
+// names the location, and returns 0. Without found bits nothing is stored
+// and it returns 1. Script threads.
+int ho_add(const std::string& location, const std::string& object, const std::string& key, int count,
+           int group, int instance, float x, float y);
 // That instance was found: its bit cleared, the counters, the strike effect,
 // "on_complete" after the last one, a hint step, and a finished group's close
 // (this blocks the calling script thread). An instance already found is
@@ -75,6 +76,13 @@ struct HoListLine {
     float x = 0, y = 0;        // the face's centre
 };
 std::vector<HoListLine> ho_list_lines();
+// A list line's label: the text of the name's tag, with the count still to
+// find while a name of two or more has any left. Any thread.
+std::string ho_list_label(const std::string& key, int total, int remaining);
+// How many pixels a label drawn at the list's size is wider than its column
+// (it then runs into its neighbour's); 0 when it fits, or when the font
+// cannot be read. Main thread (it measures with the fonts).
+int ho_list_label_overflow(const std::string& label);
 // Instances still to find in the whole table and in one group (0..15). Any thread.
 int ho_remaining_total();
 int ho_group_remaining(int group);
@@ -82,5 +90,5 @@ int ho_group_remaining(int group);
 Quad* ho_hint_halo();
 ParticleSystem* ho_hint_stars();
 ParticleSystem* ho_hint_smoke();
-// Effect threads (take, strike, hint) started and not yet finished (tests).
+// Effect threads (take, strike, hint) started and not yet finished (tests, the author's reload).
 int ho_effect_threads_running();

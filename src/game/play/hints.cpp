@@ -128,9 +128,13 @@ bool clock_sleep(int64_t us) {
     return !cut_short_locked();
 }
 
-// The player can read a notice: the gameplay shows, with no modal screen over it.
+// The player can read a notice: the gameplay shows, with no modal screen over
+// it, or the main menu does (the engine's own notices, such as a damaged
+// profile's, are shown there; a game's notices never reach it, since leaving
+// the gameplay ends their game first).
 bool readable() {
-    return game_get_state() == STATE_GAMEPLAY && gameplay_get_state() == GP_PLAY;
+    const int state = game_get_state();
+    return state == STATE_MENU || (state == STATE_GAMEPLAY && gameplay_get_state() == GP_PLAY);
 }
 
 // Wakes the notices that may go on now (the screen closed, or their game

@@ -294,12 +294,23 @@ int l_hidden_objects_init(lua_State* L) {
 
 // The declared position of the object of that name: main location first,
 // then the overlay; (0, 768) when neither has it.
-void declared_position(const std::string& name, float* x, float* y) {
-    *x = 0, *y = 768;
+// Where a location file puts a hidden object, and the name of that location
+// (the main location's when no file declares the object).
+struct DeclaredPlace {
+    std::string location;
+    float x = 0, y = 768;
+};
+DeclaredPlace declared_place(const std::string& name) {
+    DeclaredPlace place;
     for (Location* location : {location_main(), location_overlay()}) {
-        if (location && location_with_object(location, name, [&](LocationObject& o) { *x = o.x, *y = o.y; }))
-            return;
+        if (location &&
+            location_with_object(location, name, [&](LocationObject& o) { place.x = o.x, place.y = o.y; })) {
+            place.location = location_name(location);
+            return place;
+        }
     }
+    if (Location* main = location_main()) place.location = location_name(main);
+    return place;
 }
 
 int l_hidden_object_add(lua_State* L) {
@@ -308,9 +319,9 @@ int l_hidden_object_add(lua_State* L) {
     const int instance = count >= 2 ? script_arg_int(L, 5) : 1;
     return engine_call(L, [&] {
         if (!name.present || !key.present) return 0;
-        float x = 0, y = 0;
-        declared_position(name.str(), &x, &y);
-        const int still_hidden = ho_add(name.str(), key.str(), count, group, instance, x, y);
+        const DeclaredPlace place = declared_place(name.str());
+        const int still_hidden =
+            ho_add(place.location, name.str(), key.str(), count, group, instance, place.x, place.y);
         ho_request_rebuild();
         return still_hidden;
     });

@@ -1,7 +1,7 @@
 // Author tools over the real start-up, with locations of the test's own:
 // F5 reloads the played location (and the open close-up) keeping variables
-// and items, reads changed pictures and scripts again, prints the loader's
-// errors and goes on; F2 outlines every interactive object; without
+// and items, reads changed pictures and scripts again, and in plain play
+// common/ too, prints the loader's errors and goes on; F2 outlines every interactive object; without
 // GLIMMER_AUTHOR neither key is taken.
 #include "game/drivers/author_tools.h"
 #include "game/game_fixture.h"
@@ -195,6 +195,51 @@ TEST_F(AuthorTools, F5PrintsTheLoadersErrorsAndTheGameGoesOn) {
     on_key_down(SDLK_F5, 0);
     EXPECT_EQ(location_object_count(gameplay_main_location()), objects);
     EXPECT_EQ(location_name(gameplay_main_location()), LAB);
+}
+
+TEST_F(AuthorTools, F5ReadsCommonAgainInPlainPlayKeepingThePlayersValuesByName) {
+    play_lab();
+    variables_set_integer("gems", 5);
+    inventory_add("lab_key", 1);
+    // A variable put before the others, and an item added before the player's.
+    const std::string variables = "BOOLEAN letter_read = false\nINTEGER visits = 0\nINTEGER order = 0\n";
+    data("common/variables", "INTEGER coins = 3\nINTEGER gems = 0\n" + variables);
+    picture("inventory/lab_map.png", 4, 4);
+    data("common/inventory", "lab_map #ITEM_LAB_KEY 1\nlab_key #ITEM_LAB_KEY 1\n");
+    auto f5 = [] {
+        ::testing::internal::CaptureStderr();
+        on_key_down(SDLK_F5, 0);
+        return ::testing::internal::GetCapturedStderr();
+    };
+
+    // Not under a screen: the location alone is loaded again.
+    gameplay_set_state(GP_HELP);
+    std::string printed = f5();
+    EXPECT_NE(printed.find("author: share/frostwick/common/ is not reloaded while a screen is open; press F5 "
+                           "again in plain play.\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(inventory_find("lab_map"), nullptr);
+    EXPECT_EQ(variables_get_integer("visits"), 2);
+    gameplay_set_state(GP_PLAY);
+
+    printed = f5();
+    EXPECT_NE(printed.find("author: reloading share/frostwick/common/\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("WARNING"), std::string::npos) << printed;
+    EXPECT_EQ(variables_get_integer("coins"), 3);
+    EXPECT_EQ(variables_get_integer("gems"), 5);
+    EXPECT_EQ(variables_get_integer("visits"), 3); // and location_init ran after it
+    EXPECT_NE(inventory_find("lab_map"), nullptr);
+    EXPECT_EQ(inventory_count("lab_key"), 1);
+
+    // What common/ no longer has is named.
+    data("common/variables", variables);
+    printed = f5();
+    EXPECT_NE(printed.find("WARNING: author: the player's values of what share/frostwick/common/ no longer "
+                           "has are dropped: variables coins, gems.\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(variables_get_integer("visits"), 4);
 }
 
 TEST_F(AuthorTools, F5ReloadsTheOpenCloseUpAfterTheMainLocationAndShowsIt) {

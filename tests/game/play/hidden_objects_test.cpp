@@ -28,6 +28,8 @@
 #include <thread>
 
 namespace {
+// The location whose script registers the hidden objects, as the refusals name it.
+const std::string ROOM = "locations/hall/room";
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -151,16 +153,16 @@ TEST_F(HiddenObjects, FoundBitsFollowInstancesStrikesAndRegistrationsAgain) {
     // Instance 2 of the second name was found in an earlier visit.
     variables_set_integer(FOUND, static_cast<int32_t>(~bit(1, 2)));
     hidden_objects_init(FOUND, 0);
-    EXPECT_EQ(ho_add("cup", "Cup", 1, 0, 1, 10, 20), 1);
-    EXPECT_EQ(ho_add("key1", "Key", 3, 0, 1, 30, 40), 1);
-    EXPECT_EQ(ho_add("key2", "Key", 3, 0, 2, 50, 60), 0);
-    EXPECT_EQ(ho_add("key3", "Key", 3, 0, 3, 70, 80), 1);
+    EXPECT_EQ(ho_add(ROOM, "cup", "Cup", 1, 0, 1, 10, 20), 1);
+    EXPECT_EQ(ho_add(ROOM, "key1", "Key", 3, 0, 1, 30, 40), 1);
+    EXPECT_EQ(ho_add(ROOM, "key2", "Key", 3, 0, 2, 50, 60), 0);
+    EXPECT_EQ(ho_add(ROOM, "key3", "Key", 3, 0, 3, 70, 80), 1);
     EXPECT_EQ(ho_remaining_total(), 3);
     EXPECT_EQ(ho_group_remaining(0), 3);
 
     // Registering an instance again changes no counter.
-    EXPECT_EQ(ho_add("key2", "Key", 3, 0, 2, 50, 60), 0);
-    EXPECT_EQ(ho_add("key1", "Key", 3, 0, 1, 30, 40), 1);
+    EXPECT_EQ(ho_add(ROOM, "key2", "Key", 3, 0, 2, 50, 60), 0);
+    EXPECT_EQ(ho_add(ROOM, "key1", "Key", 3, 0, 1, 30, 40), 1);
     EXPECT_EQ(ho_remaining_total(), 3);
     EXPECT_EQ(ho_group_remaining(0), 3);
 
@@ -179,7 +181,7 @@ TEST_F(HiddenObjects, FoundBitsFollowInstancesStrikesAndRegistrationsAgain) {
     ho_stroke("Nope", 1);
     EXPECT_EQ(found_bits(), ~bit(1, 2) & ~bit(1, 1));
     EXPECT_EQ(ho_remaining_total(), 2);
-    EXPECT_EQ(ho_add("key1", "Key", 3, 0, 1, 30, 40), 0); // found now, still not counted twice
+    EXPECT_EQ(ho_add(ROOM, "key1", "Key", 3, 0, 1, 30, 40), 0); // found now, still not counted twice
     EXPECT_EQ(ho_remaining_total(), 2);
 
     ho_stroke("Cup", 1);
@@ -191,13 +193,13 @@ TEST_F(HiddenObjects, FoundBitsFollowInstancesStrikesAndRegistrationsAgain) {
 
 TEST_F(HiddenObjects, CloseUpRegistrationsOnlyMovePositionsAndColours) {
     hidden_objects_init(FOUND, 0);
-    EXPECT_EQ(ho_add("lamp", "Lamp", 1, 0, 1, 10, 20), 1);
-    EXPECT_EQ(ho_add("ring", "Ring", 2, 1, 1, 0, 768), 1);
-    EXPECT_EQ(ho_add("ring", "Ring", 2, 1, 2, 0, 768), 1);
+    EXPECT_EQ(ho_add(ROOM, "lamp", "Lamp", 1, 0, 1, 10, 20), 1);
+    EXPECT_EQ(ho_add(ROOM, "ring", "Ring", 2, 1, 1, 0, 768), 1);
+    EXPECT_EQ(ho_add(ROOM, "ring", "Ring", 2, 1, 2, 0, 768), 1);
     EXPECT_EQ(ho_group_remaining(1), 2);
     // The close-up plays group 1: its positions are stored, the counters stay.
     hidden_objects_init(FOUND, 1);
-    EXPECT_EQ(ho_add("ring", "Ring", 2, 1, 2, 400, 300), 1);
+    EXPECT_EQ(ho_add(ROOM, "ring", "Ring", 2, 1, 2, 400, 300), 1);
     EXPECT_EQ(ho_remaining_total(), 3);
     EXPECT_EQ(ho_group_remaining(1), 2);
     float x = 0, y = 0;
@@ -221,8 +223,8 @@ TEST_F(HiddenObjects, CloseUpRegistrationsOnlyMovePositionsAndColours) {
 TEST_F(HiddenObjects, ListCountsDownThenGreysAndStrikesTheName) {
     hidden_objects_init(FOUND, 0);
     for (int n = 1; n <= 3; ++n)
-        ho_add("lamp", "Lamp", 3, 0, n, 0, 0);
-    ho_add("cup", "Cup", 1, 0, 1, 0, 0);
+        ho_add(ROOM, "lamp", "Lamp", 3, 0, n, 0, 0);
+    ho_add(ROOM, "cup", "Cup", 1, 0, 1, 0, 0);
     const char* const labels[] = {"Lamp (3)", "Lamp (2)", "Lamp (1)", "Lamp"};
     for (int n = 0; n <= 3; ++n) {
         if (n > 0) ho_stroke("Lamp", n);
@@ -258,8 +260,8 @@ TEST_F(HiddenObjects, ListCountsDownThenGreysAndStrikesTheName) {
 TEST_F(HiddenObjects, RegistrationsTheListCannotHoldAreRefused) {
     hidden_objects_init(FOUND, 0);
     for (int k = 0; k < 15; ++k)
-        ASSERT_EQ(ho_add("o" + std::to_string(k), "N" + std::to_string(k), 1, 0, 1, 0, 0), 1);
-    ASSERT_EQ(ho_add("pot", "Pot", 3, 0, 1, 0, 0), 1); // the 16th name
+        ASSERT_EQ(ho_add(ROOM, "o" + std::to_string(k), "N" + std::to_string(k), 1, 0, 1, 0, 0), 1);
+    ASSERT_EQ(ho_add(ROOM, "pot", "Pot", 3, 0, 1, 0, 0), 1); // the 16th name
     struct Case {
         const char* object;
         const char* key;
@@ -278,9 +280,13 @@ TEST_F(HiddenObjects, RegistrationsTheListCannotHoldAreRefused) {
     const uint64_t bits_before = found_bits();
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(ho_add(c.object, c.key, c.count, c.group, c.instance, 0, 0), 0) << c.object;
+        EXPECT_EQ(ho_add(ROOM, c.object, c.key, c.count, c.group, c.instance, 0, 0), 0) << c.object;
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err.rfind(std::string("WARNING: ") + c.object + ": ", 0), 0u) << err;
+        EXPECT_EQ(err.rfind(std::string("WARNING: ") + ROOM + ": hidden object \"" + c.key + "\" (object " +
+                                c.object + ") refused: ",
+                            0),
+                  0u)
+            << err;
         EXPECT_EQ(ho_remaining_total(), 18) << c.object;
     }
     EXPECT_EQ(found_bits(), bits_before);
@@ -293,18 +299,18 @@ TEST_F(HiddenObjects, RegistrationsTheListCannotHoldAreRefused) {
 
 TEST_F(HiddenObjects, WithoutFoundBitsNothingIsStoredAndEachLocationWarnsOnce) {
     hidden_objects_init(FOUND, 0);
-    ho_add("cup", "Cup", 1, 0, 1, 0, 0);
+    ho_add(ROOM, "cup", "Cup", 1, 0, 1, 0, 0);
     ho_stroke("Cup", 1);
     const uint64_t bits = found_bits();
     // The next location forgets that variable; its script calls no hidden_objects_init.
     ho_clear();
     for (int round = 0; round < 2; ++round) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(ho_add("cup", "Cup", 1, 0, 1, 0, 0), 1);
-        EXPECT_EQ(ho_add("pen", "Pen", 1, 0, 1, 0, 0), 1);
+        EXPECT_EQ(ho_add(ROOM, "cup", "Cup", 1, 0, 1, 0, 0), 1);
+        EXPECT_EQ(ho_add(ROOM, "pen", "Pen", 1, 0, 1, 0, 0), 1);
         ho_stroke("Cup", 1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err.rfind("WARNING: cup: ", 0), 0u) << err;
+        EXPECT_EQ(err.rfind(std::string("WARNING: ") + ROOM + ": ", 0), 0u) << err;
         EXPECT_EQ(err.find("WARNING", 1), std::string::npos) << err;
         EXPECT_EQ(ho_remaining_total(), 0);
         EXPECT_EQ(rebuilt()[0].label, "");
@@ -473,7 +479,7 @@ TEST_F(HiddenObjects, ScriptsAddAndStrikeWhileTheListIsRebuiltAndAHintFlies) {
     auto adder = [&] {
         for (int i = 0; !done; ++i) {
             const int k = i % 4;
-            ho_add(std::string(1, 'a' + k), keys[k], 2, 0, 1 + i % 2, 10.0f * i, 20);
+            ho_add(ROOM, std::string(1, 'a' + k), keys[k], 2, 0, 1 + i % 2, 10.0f * i, 20);
             std::this_thread::sleep_for(1ms);
         }
     };
