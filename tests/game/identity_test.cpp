@@ -23,25 +23,23 @@ std::string parse(const std::string& text, GameIdentity& identity, bool* whole =
     return testing::internal::GetCapturedStderr();
 }
 
-bool same(const GameIdentity& a, const GameIdentity& b) {
-    return a.title == b.title && a.maker == b.maker && a.game == b.game && a.start == b.start &&
-           a.icon == b.icon && a.logo == b.logo && a.intro == b.intro &&
-           a.menu_background == b.menu_background;
+// Every field, each with its own line on failure.
+void expect_same(const GameIdentity& got, const GameIdentity& expected) {
+    const std::string GameIdentity::*fields[] = {
+        &GameIdentity::title, &GameIdentity::maker, &GameIdentity::game,  &GameIdentity::start,
+        &GameIdentity::icon,  &GameIdentity::logo,  &GameIdentity::intro, &GameIdentity::menu_background};
+    for (const auto field : fields)
+        EXPECT_EQ(got.*field, expected.*field);
 }
 
 TEST(Identity, WithoutAFileTheGameIsTheDemoAsItWas) {
     const fs::path dir = fs::temp_directory_path() / ("glimmer-identity-" + std::to_string(::getpid()));
     GameIdentity identity;
     EXPECT_TRUE(identity_read((dir / "game.txt").string(), identity));
-    EXPECT_EQ(identity.title, "Glimmerhollow");
-    EXPECT_EQ(identity.maker, "Korvo");
-    EXPECT_EQ(identity.game, "Mistlebrook");
-    EXPECT_EQ(identity.start, "locations/01_girls_bedroom/game_intro");
-    EXPECT_EQ(identity.icon, "gui/icon.png");
-    EXPECT_EQ(identity.logo, "gui/logos/distributor.png");
-    EXPECT_EQ(identity.intro, "videos/intro.ogg");
-    EXPECT_EQ(identity.menu_background, "locations/00_menu_background/menu_background");
-    EXPECT_TRUE(same(identity_get(), GameIdentity{}));
+    expect_same(identity, {"Glimmerhollow", "Korvo", "Mistlebrook", "locations/01_girls_bedroom/game_intro",
+                           "gui/icon.png", "gui/logos/distributor.png", "videos/intro.ogg",
+                           "locations/00_menu_background/menu_background"});
+    expect_same(identity_get(), identity);
     EXPECT_EQ(identity_data_path(identity.intro), "share/frostwick/videos/intro.ogg");
 }
 
@@ -62,14 +60,9 @@ TEST(Identity, EveryKeyIsReadWithCommentsBlanksAndEscapes) {
                                   identity, &whole);
     EXPECT_TRUE(whole);
     EXPECT_EQ(err, "");
-    EXPECT_EQ(identity.title, "The \"Lantern\" of Moth Hollow");
-    EXPECT_EQ(identity.maker, "Lanternworks");
-    EXPECT_EQ(identity.game, "Moth Hollow");
-    EXPECT_EQ(identity.start, "locations/01_porch/porch");
-    EXPECT_EQ(identity.icon, "gui/moth.png");
-    EXPECT_EQ(identity.logo, "gui/logos/lanternworks.png");
-    EXPECT_EQ(identity.intro, "videos/moths.ogg");
-    EXPECT_EQ(identity.menu_background, "locations/00_menu/menu");
+    expect_same(identity,
+                {"The \"Lantern\" of Moth Hollow", "Lanternworks", "Moth Hollow", "locations/01_porch/porch",
+                 "gui/moth.png", "gui/logos/lanternworks.png", "videos/moths.ogg", "locations/00_menu/menu"});
 }
 
 TEST(Identity, ADamagedLineIsNamedWithItsFileAndLineAndChangesNothing) {
@@ -89,6 +82,7 @@ TEST(Identity, ADamagedLineIsNamedWithItsFileAndLineAndChangesNothing) {
         {"\"Moth\"", "a key is missing before the value."},
     };
     for (const auto& [line, why] : cases) {
+        SCOPED_TRACE(line);
         GameIdentity identity;
         bool whole = true;
         const std::string err =
@@ -99,7 +93,7 @@ TEST(Identity, ADamagedLineIsNamedWithItsFileAndLineAndChangesNothing) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         GameIdentity expected;
         expected.icon = "gui/moth.png"; // the good line before it still counts
-        EXPECT_TRUE(same(identity, expected)) << line;
+        expect_same(identity, expected);
     }
 }
 
