@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,11 +52,12 @@ protected:
         static std::atomic<int> counter{0};
         gl_backend_set_headless(true);
         old_dir = fs::current_path();
-        dir = fs::temp_directory_path() /
-              ("glimmer-world-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        const bool death_test_child = !GTEST_FLAG_GET(internal_run_death_test).empty();
+        dir = death_test_child ? children_folder(::getppid()) / std::to_string(::getpid())
+                               : fs::temp_directory_path() / ("glimmer-world-" + std::to_string(::getpid()) +
+                                                              "-" + std::to_string(counter++));
         fs::create_directories(dir / "share/frostwick");
         fs::current_path(dir);
-        if (!GTEST_FLAG_GET(internal_run_death_test).empty()) remove_at_exit(dir);
         cache = textures_new();
         scene = scene_new(cache, 0);
     }
@@ -67,17 +67,13 @@ protected:
         fs::current_path(old_dir);
         std::error_code ignored;
         fs::remove_all(dir, ignored);
+        fs::remove_all(children_folder(::getpid()), ignored);
     }
-    // A death test's child (threadsafe style) runs SetUp again and ends in
-    // exit() on the engine's fatal path, never reaching TearDown: its folder
-    // goes at exit instead.
-    static void remove_at_exit(const fs::path& folder) {
-        static fs::path removed;
-        removed = folder;
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(removed, ignored);
-        });
+    // A death test's child (threadsafe style) runs SetUp again and ends
+    // without TearDown (exit, _Exit or abort), so its tree lies in a folder
+    // of its parent's, which the parent's TearDown removes.
+    static fs::path children_folder(pid_t parent) {
+        return fs::temp_directory_path() / ("glimmer-world-" + std::to_string(parent) + "-children");
     }
     // A file under share/frostwick/.
     void data(const std::string& name, const std::string& text) { write_text(data_path(name), text); }
