@@ -58,15 +58,20 @@ protected:
         inventory_init(data_path("common/inventory").string());
         data("common/diary.txt", DIARY);
         diary_init("share/frostwick/common/diary.txt");
+        modules_ready = true;
     }
     void TearDown() override {
-        save_writer_stop(); // a test that started the writer and failed leaves nothing waiting
-        profiles_free();
-        diary_release();
-        inventory_cleanup();
-        variables_cleanup();
-        script_close();
-        text_close_fonts();
+        // A SetUp stopped by its font check has no modules to take apart, and
+        // their checks would abort before the data tree is removed.
+        if (modules_ready) {
+            save_writer_stop(); // a test that started the writer and failed leaves nothing waiting
+            profiles_free();
+            diary_release();
+            inventory_cleanup();
+            variables_cleanup();
+            script_close();
+            text_close_fonts();
+        }
         filesystem_free();
         for (auto& [name, value] : saved_env)
             value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
@@ -114,6 +119,7 @@ protected:
 
     std::string save_dir;
     bool variables_loaded = false;
+    bool modules_ready = false; // SetUp went to its end
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_env;
 };
 } // namespace save_test
