@@ -125,6 +125,15 @@ GameRun run_game(const std::string& pilot, bool window_manager, const std::strin
     return run_game(options);
 }
 
+RunOptions walkthrough_options(const std::string& pilot) {
+    RunOptions options;
+    options.save_files = {{"settings", SETTINGS_WINDOWED}};
+    options.window_manager = true;
+    options.timeout_s = 1200;
+    options.pilot = pilot;
+    return options;
+}
+
 std::string new_game_profile() {
     // The demo's catalogues, read the way the game reads them, encoded as a new game.
     gl_backend_set_headless(true);

@@ -70,6 +70,10 @@ GameRun run_game(const RunOptions& options);
 // The common case: the pilot with the default save folder.
 GameRun run_game(const std::string& pilot, bool window_manager = false, const std::string& arguments = "");
 
+// A whole walkthrough's run (the pilot: demo/walkthrough.txt) from a new
+// player, in a window under openbox, with the time it may take.
+RunOptions walkthrough_options(const std::string& pilot);
+
 // The bytes a new game of the demo saves for a profile: the start location,
 // every variable at its default, no items, no diary entry shown, difficulty 0.
 std::string new_game_profile();

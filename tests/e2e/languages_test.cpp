@@ -60,11 +60,7 @@ TEST(Languages, TheDemoStartsInTheLanguageOfTheLocale) {
 }
 
 TEST(Languages, TheWalkthroughInGermanReachesTheCredits) {
-    RunOptions options;
-    options.save_files = {{"settings", SETTINGS_WINDOWED}};
-    options.window_manager = true;
-    options.timeout_s = 1200;
-    options.pilot = read_text(GLIMMER_SOURCE_DIR "/demo/walkthrough.txt");
+    RunOptions options = walkthrough_options(read_text(GLIMMER_SOURCE_DIR "/demo/walkthrough.txt"));
     ASSERT_FALSE(options.pilot.empty());
     options.environment = "GLIMMER_AUTOPILOT_SHOTS=@OUT@/shots";
     options.game_environment = GERMAN_LOCALE;
