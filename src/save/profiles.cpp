@@ -654,10 +654,14 @@ void write_profile(const std::string& name, const std::string& path, const std::
 }
 
 // Hands the current profile, as it is now, to the save writer; false when
-// there is no profile to save.
+// there is no profile to save. The snapshot is taken under the file lock, as
+// a load replaces the variables, items and diary under it: a save never mixes
+// one profile's name with another's state. (It waits at most for a write in
+// flight, never for the writes queued behind it.)
 bool hand_over_save() {
     std::string name, bytes, file;
     {
+        std::lock_guard<std::mutex> file_hold(g.file_lock);
         std::lock_guard<std::mutex> hold(g.lock);
         if (g.current.empty()) return false;
         name = g.current;
