@@ -176,6 +176,7 @@ Texture* textures_insert_decoded(TextureCache* cache, const std::string& path, s
                                  int width, int height, bool threaded) {
     if (!cache || path.empty()) return nullptr;
     auto texture = std::make_unique<Texture>();
+    texture->opaque = textures_pixels_opaque(rgba);
     texture->pixels = std::move(rgba);
     texture->width = static_cast<uint16_t>(width);
     texture->height = static_cast<uint16_t>(height);
@@ -212,6 +213,7 @@ Texture* textures_add_generated(TextureCache* cache, const std::string& key, std
                                 int width, int height, int wrap) {
     if (!cache) return nullptr;
     auto texture = std::make_unique<Texture>();
+    texture->opaque = textures_pixels_opaque(rgba);
     texture->pixels = std::move(rgba);
     texture->width = static_cast<uint16_t>(width);
     texture->height = static_cast<uint16_t>(height);
@@ -244,6 +246,12 @@ int textures_pending_uploads() {
     std::lock_guard<std::mutex> hold(g.uploads.lock);
     return static_cast<int>(std::count_if(g.uploads.list.begin(), g.uploads.list.end(),
                                           [](const UploadRequest* request) { return !request->done; }));
+}
+
+bool textures_pixels_opaque(const std::vector<uint8_t>& rgba) {
+    for (size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+        if (rgba[alpha] != 255) return false;
+    return !rgba.empty();
 }
 
 bool texture_use(const Texture* texture) {

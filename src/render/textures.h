@@ -25,6 +25,7 @@ struct Texture {
     Relaxed<int> loaded{0};       // 1 once the GL texture exists; written by the main thread
     Relaxed<unsigned> gl_name{0}; // the GL texture name; written by the main thread
     Relaxed<int> wrap{0};         // 0 clamp to edge, 1 repeat; any thread may change it
+    bool opaque = false;          // every pixel's alpha is 255; set once when the pixels are cached
 };
 
 struct TextureCache {
@@ -78,6 +79,9 @@ void textures_set_missing_handler(TextureMissingHandler handler);
 void textures_serve_uploads();
 // Number of pictures still waiting for the main thread's upload (tests). Any thread.
 int textures_pending_uploads();
+
+// True when every pixel is fully opaque (4 bytes a pixel, alpha last).
+bool textures_pixels_opaque(const std::vector<uint8_t>& rgba);
 
 // True when the texture can be drawn; checks its wrap mode.
 bool texture_use(const Texture* texture);

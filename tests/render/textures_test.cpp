@@ -74,6 +74,16 @@ TEST_F(TextureCacheTest, AlphaAtReadsThePixelAndIsZeroOutside) {
     EXPECT_EQ(texture_alpha_at(nullptr, 0, 0), 0);
 }
 
+TEST_F(TextureCacheTest, APictureIsOpaqueOnlyWhenEveryPixelIs) {
+    EXPECT_FALSE(textures_get(cache, path("room1/a.png"))->opaque); // half transparent, from a file
+    std::vector<uint8_t> solid(4 * 4 * 4, 255);
+    EXPECT_TRUE(textures_add_generated(cache, ":solid", solid, 4, 4, 0)->opaque);
+    std::vector<uint8_t> one_translucent = solid;
+    one_translucent[(2 + 3 * 4) * 4 + 3] = 254;
+    EXPECT_FALSE(textures_add_generated(cache, ":one translucent", one_translucent, 4, 4, 0)->opaque);
+    EXPECT_FALSE(textures_pixels_opaque({}));
+}
+
 TEST_F(TextureCacheTest, ReleasingAFolderFreesExactlyItsPictures) {
     for (const char* name : {"room1/a.png", "room1/b.png", "room10/a.png", "room2/a.png", "ROOM1/c.png"})
         textures_get(cache, path(name));
