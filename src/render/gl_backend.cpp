@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 struct Vertex {
@@ -17,18 +18,19 @@ struct Vertex {
 };
 
 struct Backend {
-    bool headless = false;             // no GL at all; set once before use
-    unsigned next_fake_name = 1;       // texture names of the headless variant
-    std::vector<Vertex> batch;         // quads waiting for one draw call
-    unsigned bound_texture = 0;        // texture of the batch
-    int bound_wrap = -1;               // wrap mode of the batch
-    int blend = -1;                    // blend function in force (-1: unknown)
-    std::vector<DrawItem> recorded;    // headless: items drawn since the last clear
-    std::vector<DrawOutline> outlines; // headless: outlines drawn since the last clear
-    unsigned long batches = 0;         // draw calls made
-    std::vector<DrawItem> pending;     // items queued since the last flush
-    bool blending = true;              // GL_BLEND is on (solid items turn it off)
-    bool culling = true;               // covered items are left out, solid ones not blended
+    bool headless = false;                           // no GL at all; set once before use
+    unsigned next_fake_name = 1;                     // texture names of the headless variant
+    std::vector<Vertex> batch;                       // quads waiting for one draw call
+    unsigned bound_texture = 0;                      // texture of the batch
+    int bound_wrap = -1;                             // wrap mode of the batch
+    int blend = -1;                                  // blend function in force (-1: unknown)
+    std::vector<DrawItem> recorded;                  // headless: items drawn since the last clear
+    std::vector<DrawOutline> outlines;               // headless: outlines drawn since the last clear
+    unsigned long batches = 0;                       // draw calls made
+    std::vector<DrawItem> pending;                   // items queued since the last flush
+    bool blending = true;                            // GL_BLEND is on (solid items turn it off)
+    bool culling = true;                             // covered items are left out, solid ones not blended
+    std::unordered_map<unsigned, uint64_t> uploaded; // headless: texture name → checksum of its bytes
     float nearest = -std::numeric_limits<float>::infinity(); // depth of the nearest item since the clear
     FillFigures fill;                                        // since the clear
 } g;
@@ -123,7 +125,14 @@ unsigned gl_backend_new_texture_name() {
 }
 
 void gl_backend_upload(unsigned name, const uint8_t* rgba, int width, int height) {
-    if (g.headless) return;
+    if (g.headless) {
+        // FNV-1a: enough to tell that the same bytes came back.
+        uint64_t hash = 14695981039346656037ull;
+        for (size_t i = 0, n = static_cast<size_t>(width) * height * 4; rgba && i < n; ++i)
+            hash = (hash ^ rgba[i]) * 1099511628211ull;
+        g.uploaded[name] = hash;
+        return;
+    }
     gl_backend_flush();
     specify_texture(name, GL_RGBA, rgba, width, height, 0);
 }
@@ -275,6 +284,15 @@ void gl_backend_clear_recorded() {
     g.recorded.clear();
     g.outlines.clear();
 }
+uint64_t gl_backend_uploaded_checksum(unsigned name) {
+    auto found = g.uploaded.find(name);
+    return found == g.uploaded.end() ? 0 : found->second;
+}
+
+void gl_backend_forget_uploads() {
+    g.uploaded.clear();
+}
+
 unsigned long gl_backend_batches_drawn() {
     return g.batches;
 }

@@ -85,5 +85,9 @@ std::vector<uint8_t> gl_backend_read_frame(int width, int height);
 const std::vector<DrawItem>& gl_backend_recorded();
 const std::vector<DrawOutline>& gl_backend_recorded_outlines();
 void gl_backend_clear_recorded();
+// Headless: a checksum of the bytes last uploaded under a texture name (0 when none).
+uint64_t gl_backend_uploaded_checksum(unsigned name);
+// Headless: forgets every upload, as a lost context loses its textures (tests).
+void gl_backend_forget_uploads();
 // GL calls that drew a batch since start-up (both variants count).
 unsigned long gl_backend_batches_drawn();

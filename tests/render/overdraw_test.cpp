@@ -60,8 +60,9 @@ TEST(Overdraw, StackedQuadsAreDrawnOnlyWhereSeen) {
     same_depth.z = 5;
     Box beyond_far = SCREEN;
     beyond_far.z = 11;
-    Box bigger = STREET;
-    bigger.left = -10, bigger.right = 1100, bigger.top = 800;
+    Box low_panel = PANEL;
+    low_panel.z = 4;
+    const Box taller{100, 0, 300, 200, 1, false}; // reaches above the panel
     Box small_cover = SCREEN;
     small_cover.right = 1000;
     const Box off_screen{1100, 0, 1500, 768, 1, false};
@@ -69,7 +70,11 @@ TEST(Overdraw, StackedQuadsAreDrawnOnlyWhereSeen) {
     const std::vector<StackCase> cases = {
         {"the street under the credits' backdrop", {STREET, SCREEN}, NONE_BEFORE, {DRAW_NOT, DRAW_SOLID}},
         {"a backdrop under the panel", {SCREEN, PANEL}, NONE_BEFORE, {DRAW_SOLID, DRAW_SOLID}},
-        {"a panel under a backdrop", {PANEL, SCREEN}, NONE_BEFORE, {DRAW_NOT, DRAW_SOLID}},
+        {"a picture under a backdrop", {low_panel, SCREEN}, NONE_BEFORE, {DRAW_NOT, DRAW_SOLID}},
+        {"a nearer panel drawn first stays over the backdrop",
+         {PANEL, SCREEN},
+         NONE_BEFORE,
+         {DRAW_SOLID, DRAW_SOLID}},
         {"a translucent picture hides nothing",
          {STREET, translucent_cover},
          NONE_BEFORE,
@@ -90,14 +95,18 @@ TEST(Overdraw, StackedQuadsAreDrawnOnlyWhereSeen) {
          {STREET, beyond_far},
          NONE_BEFORE,
          {DRAW_BLENDED, DRAW_NOT}},
-        {"an item larger than the cover", {bigger, SCREEN}, NONE_BEFORE, {DRAW_BLENDED, DRAW_SOLID}},
+        {"an item reaching out of the cover", {taller, PANEL}, NONE_BEFORE, {DRAW_BLENDED, DRAW_SOLID}},
         {"a cover short of the item", {STREET, small_cover}, NONE_BEFORE, {DRAW_BLENDED, DRAW_SOLID}},
         {"only the on-screen part must be covered", {half_off, SCREEN}, NONE_BEFORE, {DRAW_NOT, DRAW_SOLID}},
         {"off the screen", {off_screen}, NONE_BEFORE, {DRAW_NOT}},
-        {"covered twice over",
+        {"a nearer panel keeps the backdrop from hiding the street; a second panel hides the first",
          {STREET, PANEL, SCREEN, PANEL},
          NONE_BEFORE,
-         {DRAW_NOT, DRAW_NOT, DRAW_SOLID, DRAW_SOLID}},
+         {DRAW_BLENDED, DRAW_NOT, DRAW_SOLID, DRAW_SOLID}},
+        {"a covered occluder still hides what it covers",
+         {STREET, SCREEN, SCREEN},
+         NONE_BEFORE,
+         {DRAW_NOT, DRAW_NOT, DRAW_SOLID}},
     };
     for (const StackCase& c : cases) {
         std::vector<DrawItem> items;
