@@ -731,13 +731,14 @@ TEST(DemoStory, AlphaMasksAnswerHitTestsAsTheDecodedPicturesDo) {
         std::set<const Texture*> seen;
         for (const auto& o : location->objects) {
             const Texture* texture = o->quad ? static_cast<Texture*>(o->quad->texture) : nullptr;
-            if (!texture || !seen.insert(texture).second) continue;
+            // A video's frame is no picture (it has no file): it is never hit-tested by alpha.
+            if (!texture || texture->source.empty() || !seen.insert(texture).second) continue;
             SCOPED_TRACE(texture->source);
             EXPECT_TRUE(texture->pixels.empty()) << "the bytes stay after the upload";
             EXPECT_TRUE(texture->opaque || texture->alpha_mask.load()) << "no mask made at the load";
             std::vector<uint8_t> rgba;
             int w = 0, h = 0;
-            ASSERT_TRUE(textures_decode(texture->source, rgba, w, h));
+            EXPECT_TRUE(textures_decode(texture->source, rgba, w, h));
             size_t differing = 0;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
