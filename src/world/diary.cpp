@@ -71,11 +71,14 @@ std::string mark_text(const std::string& text, const char* mark) {
 Texture* entry_texture(DiaryEntry& entry) {
     TextureCache* cache = textures_cache();
     if (entry.type == DIARY_PICTURE) return textures_get(cache, DATA_FOLDER + entry.text);
+    // The handwriting lacks some letters (it draws no "ß"): such a line is written in print.
     if (entry.style == 1)
-        return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_CENTRED,
-                                              {FONT_DIARY, TITLE_POINTS}, TITLE_BOX);
+        return textures_gizmo_get_text_in_box(
+            cache, entry.text.c_str(), TEXT_CENTRED,
+            text_font_that_draws({FONT_DIARY, TITLE_POINTS}, entry.text.c_str()), TITLE_BOX);
     entry.text = mark_text(entry.text, entry.style == 2 ? BULLET : TICK_MARK);
-    return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_LEFT, {FONT_DIARY, LINE_POINTS},
+    return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_LEFT,
+                                          text_font_that_draws({FONT_DIARY, LINE_POINTS}, entry.text.c_str()),
                                           LINE_BOX);
 }
 

@@ -3,9 +3,11 @@
 #include "game_data.h"
 
 #include "core/fatal.h"
+#include "game/play/panel.h"
 #include "game/play/script_functions.h"
 #include "pictures.h"
 #include "report.h"
+#include "text_fit.h"
 #include "tree.h"
 #include "world/diary.h"
 #include "world/inventory.h"
@@ -64,6 +66,9 @@ void read_inventory(GameData& data, PictureCheck& pictures) {
                     r.add(INVENTORY, line,
                           "WARNING: tag '%s' is not in common/tags.txt: the item's title shows the tag.",
                           title.c_str());
+                else
+                    check_text_fits(INVENTORY, line, "item title", title,
+                                    "the name above its slot (320 wide, 1 line)", gui_item_name_layout);
                 if (total < 1 || total > LARGEST_TOTAL)
                     r.add(INVENTORY, line, "WARNING: item %s: total %d is outside 1..%d.", name.c_str(),
                           total, LARGEST_TOTAL);
@@ -120,6 +125,7 @@ void collect_builtin(GameData& data) {
 
 void read_tags_and_variables(GameData& data) {
     data.tags_known = read_whole(TAGS, [] { tags_init(TAGS); }) && !report().has_error(TAGS);
+    if (data.tags_known) check_language_files();
     report().flush();
     // The variables module wants the script host open; it is closed again at
     // once, so no location's script ever runs in the checker.

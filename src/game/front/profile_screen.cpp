@@ -92,6 +92,12 @@ std::string text_of(const Text& text) {
     return found == text.tag ? text.fallback : found;
 }
 
+// What a caption is built from: the tag when the game has it, so the caption
+// follows a language switch, else the English fallback.
+std::string caption_source(const Text& text) {
+    return tags_get(std::string(text.tag)) == text.tag ? text.fallback : text.tag;
+}
+
 // The text with every "{key}" replaced by value; the value is never read as a format.
 std::string fill(std::string text, const std::string& key, const std::string& value) {
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
@@ -230,7 +236,7 @@ void build_list() {
     q.remove = caption("#TEXT_DELETE_PROFILE", 24, 746, 404, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
     q.create = caption("#TEXT_CREATE_PROFILE", 24, 746, 499, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
     q.full =
-        caption(text_of(TEXT_FULL).c_str(), 20, 746, 499, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
+        caption(caption_source(TEXT_FULL), 20, 746, 499, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
     for (int i = 0; i < PROFILE_ROWS; ++i)
         q.rows[i] = widget_caption_empty(ROW_SHADOW_X, ROW_SHADOW_Y - ROW_STEP * i, DEPTH_LIST_SHADOW,
                                          DEPTH_LIST_FRONT);

@@ -677,9 +677,6 @@ int hints_clock_sleepers() {
     return static_cast<int>(g.clock.sleepers.size());
 }
 
-bool hints_idea_fits(const std::string& text, int* width, int* height) {
-    const TextLayout drawn = text_layout(text.c_str(), NOTICE_FONT, TextBox{});
-    *width = drawn.width;
-    *height = drawn.height;
-    return drawn.width <= GUI_IDEA_BOX_WIDTH && drawn.height <= GUI_IDEA_BOX_HEIGHT;
+TextLayout hints_idea_layout(const std::string& text) {
+    return text_layout(text.c_str(), NOTICE_FONT, IDEA_BOX);
 }

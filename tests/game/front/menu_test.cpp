@@ -204,6 +204,45 @@ TEST_F(MenuScreens, DifficultyScreenShowsFramesAndCaptionsButNotTheHighlights) {
         EXPECT_FALSE(shown(quad));
 }
 
+// Under each choice the screen says what it changes, with the seconds the
+// game really plays with, in the language in use when it opens.
+TEST_F(MenuScreens, EachDifficultySaysWhatItChangesInTheLanguageInUse) {
+    struct Case {
+        const char* language;
+        int difficulty;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en", 1,
+         "The hint recharges in 45 seconds.\nA puzzle's skip recharges in 60 seconds.\nSparkles show where "
+         "to "
+         "look next."},
+        {"en", 2,
+         "The hint recharges in 99 seconds.\nA puzzle's skip recharges in 150 seconds.\nNo sparkles: you "
+         "find "
+         "the way alone."},
+        {"de", 1,
+         "Der Hinweis l\u00e4dt sich in 45 Sekunden auf.\nDas \u00dcberspringen l\u00e4dt sich in 60 "
+         "Sekunden "
+         "auf.\nFunkeln zeigt, wo es weitergeht."},
+    };
+    MenuQuads& m = menu_quads();
+    for (const Case& c : cases) {
+        tags_set_language(c.language);
+        EXPECT_EQ(difficulty_description(c.difficulty), c.text);
+        difficulty_show();
+        const Caption& about = c.difficulty == 1 ? m.easy_about : m.hard_about;
+        EXPECT_TRUE(shown(about));
+        EXPECT_EQ(about.front->texture,
+                  widget_text(c.text, TextFont{FONT_CAPTIONS, 18}, TextBox{400, 0, 0, 3}));
+        ASSERT_NE(about.front->texture, nullptr);
+        EXPECT_LE(about.front->width, 400);
+        difficulty_hide();
+        EXPECT_FALSE(shown(about));
+    }
+    tags_set_language("en");
+}
+
 TEST_F(MenuScreens, CreditsStartAtTheTopAndScrollWholeUnitsPerSecond) {
     struct Case {
         uint16_t height;

@@ -11,6 +11,7 @@
 #include "render/particle_system.h"
 #include "world/inventory.h"
 #include "world/script.h"
+#include "world/tags.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -226,6 +227,44 @@ TEST_F(Panel, SlotsShowCountsOfSingleItemsAndProgressTowardsATotal) {
     EXPECT_EQ(q().slots[0].label.front->texture, text("\u00d73"));
     EXPECT_EQ(gui_slot_item(3), nullptr);
     EXPECT_EQ(q().slots[3].label.front->texture, nullptr);
+}
+
+TEST_F(Panel, AnItemsNameShowsAboveItsSlotWhileThePointerRestsThereInTheLanguageInUse) {
+    inventory_add("brass_key", 1);
+    inventory_add("matches", 1);
+    gui_refresh_inventory();
+    raise_strip();
+    const Caption& name = q().item_name;
+    const float slot_y = 64;
+    struct Case {
+        float x;
+        int slot; // -1: no name shows
+        const char* language;
+        const char* title;
+    };
+    const Case cases[] = {
+        {200, 0, "en", "Brass key"},
+        {320, 1, "en", "Box of matches"},
+        {330, 1, "de", "Streichholzschachtel"},
+        {448, -1, "de", nullptr}, // an empty slot names nothing
+        {200, 0, "de", "Messingschl\u00fcssel"},
+    };
+    for (const Case& c : cases) {
+        tags_set_language(c.language);
+        hover(c.x, slot_y);
+        EXPECT_EQ(gui_named_slot(), c.slot) << c.x;
+        EXPECT_EQ(shown(name.front), c.slot >= 0) << c.x;
+        if (c.slot < 0) continue;
+        Texture* title = widget_text(c.title, TextFont{FONT_CAPTIONS, 20}, TextBox{320, 0, 0, 1});
+        EXPECT_EQ(name.front->texture, title) << c.title;
+        EXPECT_FLOAT_EQ(name.shadow->x, 192 + 128 * c.slot) << c.title;
+        EXPECT_GT(name.shadow->y, 128) << "above the strip's slots";
+    }
+    // Leaving the slot row, or the strip going down, takes the name away.
+    hover(500, 400);
+    EXPECT_FALSE(shown(name.front));
+    EXPECT_EQ(gui_named_slot(), -1);
+    tags_set_language("en");
 }
 
 TEST_F(Panel, AScriptThreadsRefreshGetsItsLabelsFromTheMainLoop) {
