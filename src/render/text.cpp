@@ -87,17 +87,18 @@ bool draws_ink(TTF_Font* ttf, const std::string& path, uint32_t character) {
     return ink;
 }
 
-// The next character of a UTF-8 text, moving p past it; a broken sequence counts as one unknown character.
+// The next character of a UTF-8 text, moving p past it; 0 for a broken
+// sequence, which is no letter a font could be asked for.
 uint32_t next_character(const unsigned char*& p) {
     const unsigned char lead = *p++;
     if (lead < 0x80) return lead;
     const int more = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : 0;
     uint32_t character = lead & (0x3f >> more);
     for (int i = 0; i < more; ++i) {
-        if ((*p & 0xc0) != 0x80) return 0xfffd;
+        if ((*p & 0xc0) != 0x80) return 0;
         character = character << 6 | (*p++ & 0x3f);
     }
-    return more ? character : 0xfffd;
+    return more ? character : 0;
 }
 
 struct RenderedLine {

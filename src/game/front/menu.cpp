@@ -56,7 +56,7 @@ constexpr TextBox CHOICE_BOX{300, 0, 0, 1};
 constexpr TextBox WELCOME_BOX{480, 0, 0, 1};
 // What each difficulty changes, under its caption on the snow.
 const TextFont ABOUT_FONT{FONT_CAPTIONS, 18};
-constexpr TextBox ABOUT_BOX{400, 0, 0, 3};
+constexpr TextBox ABOUT_BOX{400, 0, 0, 4};
 constexpr float ABOUT_Y = 104;
 
 // The welcome line ends this far from the right edge; its shadow's baseline.
@@ -113,12 +113,12 @@ void build_difficulty() {
                             CHOICE_BOX);
     g.hard = widget_caption("#TEXT_HARD", CAPTION_FONT, 726, 184, DEPTH_SHADOW, DEPTH_FRONT, TEXT_CENTRED,
                             CHOICE_BOX);
-    g.easy_about = widget_caption_empty(300, ABOUT_Y, DEPTH_SHADOW, DEPTH_FRONT);
-    g.hard_about = widget_caption_empty(726, ABOUT_Y, DEPTH_SHADOW, DEPTH_FRONT);
     g.casual_highlight =
         pulsing_picture("share/frostwick/gui/level_casual_over.png", 296.5f, 434, 0, 0, DEPTH_FRONT, 0.7f);
     g.expert_highlight =
         pulsing_picture("share/frostwick/gui/level_expert_over.png", 722, 431, 0, 0, DEPTH_FRONT, 0.7f);
+    g.easy_about = widget_caption_empty(300, ABOUT_Y, DEPTH_SHADOW, DEPTH_FRONT);
+    g.hard_about = widget_caption_empty(726, ABOUT_Y, DEPTH_SHADOW, DEPTH_FRONT);
 }
 
 // The tag's text with its "%d" replaced by the number (a text without one is left as it is).

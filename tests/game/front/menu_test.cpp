@@ -89,7 +89,9 @@ TEST_F(MenuScreens, QuadsAreBuiltInDrawOrderAndOnlyTheLogoShows) {
         expected.push_back(background);
     expected.insert(expected.end(), {m.credits, m.difficulty_frames, m.difficulty_title.shadow,
                                      m.difficulty_title.front, m.easy.shadow, m.easy.front, m.hard.shadow,
-                                     m.hard.front, m.casual_highlight, m.expert_highlight});
+                                     m.hard.front, m.casual_highlight, m.expert_highlight,
+                                     m.easy_about.shadow, m.easy_about.front, m.hard_about.shadow,
+                                     m.hard_about.front});
     const std::vector<Quad*> quads = scene_quads();
     EXPECT_EQ(quads, expected);
     for (Quad* quad : quads)
@@ -234,7 +236,7 @@ TEST_F(MenuScreens, EachDifficultySaysWhatItChangesInTheLanguageInUse) {
         const Caption& about = c.difficulty == 1 ? m.easy_about : m.hard_about;
         EXPECT_TRUE(shown(about));
         EXPECT_EQ(about.front->texture,
-                  widget_text(c.text, TextFont{FONT_CAPTIONS, 18}, TextBox{400, 0, 0, 3}));
+                  widget_text(c.text, TextFont{FONT_CAPTIONS, 18}, TextBox{400, 0, 0, 4}));
         ASSERT_NE(about.front->texture, nullptr);
         EXPECT_LE(about.front->width, 400);
         difficulty_hide();

@@ -72,6 +72,8 @@ protected:
     }
 
     void hover(float x, float y) { gameplay_treat_over(x, y); }
+    // A caption plate's left (side -1) or right (side +1) edge: its text's box of 100 units.
+    static float quad_edge(const Quad* caption, int side) { return caption->x + side * 50.0f; }
     void click(float x, float y) { gameplay_treat_click(x, y); }
     // The strip up and still, its slots and labels in their raised place.
     void raise_strip() {
@@ -449,6 +451,11 @@ TEST_F(Panel, MinigameCaptionsAndTheVideosSkipAnswerThePointer) {
     EXPECT_EQ(gui_handle_click(954, 666), 1);
     advance(0);
     EXPECT_EQ(notices().idea_face->texture, text("Skip isn't ready."));
+    // Over the strip the idea box keeps clear of the Help and Skip plates.
+    const Quad* box = notices().idea_box;
+    EXPECT_GT(box->x - box->width / 2, quad_edge(q().help.shadow, +1));
+    EXPECT_LT(box->x + box->width / 2, quad_edge(q().minigame_skip.shadow, -1));
+    EXPECT_GT(box->u_left, 0);
     EXPECT_EQ(gui_handle_click(70, 666), 1);
     EXPECT_EQ(script_runs("on_help"), 1);
     hover(500, 400);
@@ -459,6 +466,10 @@ TEST_F(Panel, MinigameCaptionsAndTheVideosSkipAnswerThePointer) {
     EXPECT_EQ(gui_handle_click(925, 725), 0); // stops the video and lets the click go on
     EXPECT_EQ(gui_handle_over(500, 400), 0);
     EXPECT_FLOAT_EQ(q().video_skip.shadow->r, 0);
+    gameplay_set_mode(MODE_INVENTORY);
+    gui_place_idea_for_mode(); // elsewhere the whole box shows again
+    EXPECT_FLOAT_EQ(box->width, GUI_IDEA_BOX_WIDTH);
+    EXPECT_FLOAT_EQ(box->u_left, 0);
 }
 
 // After the strip was used and the mode changed (a script's set_mode while
