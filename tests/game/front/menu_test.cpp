@@ -87,11 +87,11 @@ TEST_F(MenuScreens, QuadsAreBuiltInDrawOrderAndOnlyTheLogoShows) {
         expected.insert(expected.end(), {caption.shadow, caption.front});
     for (Quad* background : m.backgrounds)
         expected.push_back(background);
-    expected.insert(expected.end(), {m.credits, m.difficulty_frames, m.difficulty_title.shadow,
-                                     m.difficulty_title.front, m.easy.shadow, m.easy.front, m.hard.shadow,
-                                     m.hard.front, m.casual_highlight, m.expert_highlight,
-                                     m.easy_about.shadow, m.easy_about.front, m.hard_about.shadow,
-                                     m.hard_about.front});
+    expected.insert(expected.end(),
+                    {m.credits, m.difficulty_frames, m.difficulty_title.shadow, m.difficulty_title.front,
+                     m.easy.shadow, m.easy.front, m.hard.shadow, m.hard.front, m.casual_highlight,
+                     m.expert_highlight, m.easy_about.shadow, m.easy_about.front, m.hard_about.shadow,
+                     m.hard_about.front});
     const std::vector<Quad*> quads = scene_quads();
     EXPECT_EQ(quads, expected);
     for (Quad* quad : quads)
@@ -216,17 +216,17 @@ TEST_F(MenuScreens, EachDifficultySaysWhatItChangesInTheLanguageInUse) {
     };
     const Case cases[] = {
         {"en", 1,
-         "The hint recharges in 45 seconds.\nA puzzle's skip recharges in 60 seconds.\nSparkles show where "
-         "to "
-         "look next."},
+         "The hint recharges in 45 seconds.\n"
+         "A puzzle's skip recharges in 60 seconds.\n"
+         "Sparkles show where to look next."},
         {"en", 2,
-         "The hint recharges in 99 seconds.\nA puzzle's skip recharges in 150 seconds.\nNo sparkles: you "
-         "find "
-         "the way alone."},
+         "The hint recharges in 99 seconds.\n"
+         "A puzzle's skip recharges in 150 seconds.\n"
+         "No sparkles: you find the way alone."},
         {"de", 1,
-         "Der Hinweis l\u00e4dt sich in 45 Sekunden auf.\nDas \u00dcberspringen l\u00e4dt sich in 60 "
-         "Sekunden "
-         "auf.\nFunkeln zeigt, wo es weitergeht."},
+         "Der Hinweis l\u00e4dt sich in 45 Sekunden auf.\n"
+         "\u00dcberspringen: bereit nach 60 Sekunden.\n"
+         "Funkeln zeigt, wo es weitergeht."},
     };
     MenuQuads& m = menu_quads();
     for (const Case& c : cases) {
