@@ -88,8 +88,7 @@ constexpr Text TEXT_COPY_FAILED = {"#TEXT_PROFILE_COPY_FAILED",
                                    "Its old file cannot be copied,\nso the game does not save over it."};
 
 std::string text_of(const Text& text) {
-    const std::string found = tags_get(std::string(text.tag));
-    return found == text.tag ? text.fallback : found;
+    return tags_get_or(text.tag, text.fallback);
 }
 
 // What a caption is built from: the tag when the game has it, so the caption

@@ -531,7 +531,7 @@ void gui_show_skip_charge(int n) {
 
 void gui_request_hint() {
     if (g.hint_charge <= HINT_FULL - 1 || g.hint_blocked) {
-        gui_show_idea("Hint isn't ready.");
+        gui_show_idea(tags_get_or("#TEXT_HINT_NOT_READY", "Hint isn't ready."));
         return;
     }
     hints_run_script("hint");
@@ -541,7 +541,7 @@ void gui_request_hint() {
 
 void gui_request_skip() {
     if (g.skip_charge <= SKIP_FULL - 1 || g.skip_used) {
-        gui_show_idea("Skip isn't ready.");
+        gui_show_idea(tags_get_or("#TEXT_SKIP_NOT_READY", "Skip isn't ready."));
         return;
     }
     media_play_effect("effects/skip.ogg");
