@@ -35,6 +35,7 @@ const std::map<std::string, std::string> GAME = {
 #LEAVE "Leave the hall?"
 #HO_CUP "Cup"
 #TASKS "Tasks"
+#LANGUAGE_CODE "en"
 )"},
     {"common/tags.de.txt", R"(#LANGUAGE_NAME "Deutsch"
 #HALL_IDEA "Eine stille Halle."

@@ -14,6 +14,7 @@
 namespace {
 const std::string COMMON = std::string(DATA_FOLDER) + "common/";
 const std::string TAGS = COMMON + "tags.txt";
+const char* const OWN_CODE_TAG = "#LANGUAGE_CODE";
 
 // The languages with a file of their own beside tags.txt, by code.
 std::vector<std::string> language_files() {
@@ -66,6 +67,7 @@ void check_language_files() {
     const std::map<std::string, int> lines = tag_lines(TAGS);
     for (const std::string& code : language_files())
         for (const std::string& tag : tags_missing_in(code)) {
+            if (tag == OWN_CODE_TAG) continue; // tags.txt naming its own language is nothing to translate
             const auto found = lines.find(tag);
             report().add(TAGS, found == lines.end() ? 0 : found->second,
                          "WARNING: tag '%s' is missing from common/tags.%s.txt: its players read tags.txt's "
