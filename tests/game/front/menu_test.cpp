@@ -217,11 +217,11 @@ TEST_F(MenuScreens, EachDifficultySaysWhatItChangesInTheLanguageInUse) {
     const Case cases[] = {
         {"en", 1,
          "The hint recharges in 45 seconds.\n"
-         "A puzzle's skip recharges in 60 seconds.\n"
+         "The skip recharges in 60 seconds.\n"
          "Sparkles show where to look next."},
         {"en", 2,
          "The hint recharges in 99 seconds.\n"
-         "A puzzle's skip recharges in 150 seconds.\n"
+         "The skip recharges in 150 seconds.\n"
          "No sparkles: you find the way alone."},
         {"de", 1,
          "Der Hinweis l\u00e4dt sich in 45 Sekunden auf.\n"
