@@ -414,6 +414,10 @@ TEST_F(GlimmerCheck, TextsThatCannotFitTheirBoxesAndTagsALanguageLacksAreNamed) 
          cut("share/frostwick/common/inventory:1", "item title", "#KEY_TITLE", "tags.txt",
              "the name above its slot (320 wide, 1 line)"),
          0},
+        {"common/tags.de.txt", "#TASKS \"Aufgaben\"", "#TASKS \"" + long_text + "\"",
+         cut("share/frostwick/common/diary.txt:2", "diary text", "#TASKS", "tags.de.txt",
+             "its line of the diary (360 wide, 1 line)"),
+         0},
     });
 }
 

@@ -91,6 +91,11 @@ void read_diary(GameData& data, PictureCheck& pictures) {
             } else if (is_unknown_tag(data, entry->text)) {
                 r.add(DIARY, line, "WARNING: tag '%s' is not in common/tags.txt: the diary shows the tag.",
                       entry->text.c_str());
+            } else {
+                const int style = entry->style;
+                check_text_fits(DIARY, line, "diary text", entry->tag,
+                                "its line of the diary (360 wide, 1 line)",
+                                [style](const std::string& text) { return diary_text_layout(style, text); });
             }
             if (entry->page < 1)
                 r.add(DIARY, line, "WARNING: entry %d: page %d: pages count from 1, so it is never shown.",
