@@ -269,6 +269,29 @@ TEST_F(Panel, AnItemsNameShowsAboveItsSlotWhileThePointerRestsThereInTheLanguage
     tags_set_language("en");
 }
 
+// The corner buttons' words are captions of their tags on blank plates: shown
+// with the buttons, and in the language in use.
+TEST_F(Panel, TheCornerButtonsWordsComeFromTheTagsAndShowWithTheButtons) {
+    const TextFont font{FONT_CAPTIONS, 20};
+    struct Case {
+        const char* language;
+        const char* menu;
+        const char* hint;
+    };
+    for (const Case& c : {Case{"de", "Men\u00fc", "Tipp"}, Case{"en", "Menu", "Hint"}}) {
+        tags_set_language(c.language);
+        widgets_retext();
+        EXPECT_EQ(q().menu_caption.front->texture, widget_text(c.menu, font, TextBox{92, 0, 0, 1}))
+            << c.language;
+        EXPECT_EQ(q().hint_caption.front->texture, widget_text(c.hint, font, TextBox{82, 0, 0, 1}))
+            << c.language;
+    }
+    gameplay_set_mode(MODE_INVENTORY);
+    EXPECT_TRUE(shown(q().menu_caption.front) && shown(q().hint_caption.shadow));
+    gameplay_set_mode(MODE_VIDEO);
+    EXPECT_FALSE(shown(q().menu_caption.front) || shown(q().hint_caption.shadow));
+}
+
 TEST_F(Panel, AScriptThreadsRefreshGetsItsLabelsFromTheMainLoop) {
     inventory_add("map_piece", 1);
     std::thread script([] { gui_refresh_inventory(); });
