@@ -22,8 +22,8 @@ namespace {
 constexpr size_t LONGEST_WORD = 15;        // a longer word is read as two
 constexpr size_t LONGEST_TYPE_WORD = 16;   // TEXT or PICTURE, and room to see a wrong one
 constexpr size_t LONGEST_LINE_REST = 2047; // a longer line goes on as further words
-constexpr int TITLE_POINTS = 40;
-constexpr int LINE_POINTS = 32;
+constexpr unsigned TITLE_POINTS = 40;
+constexpr unsigned LINE_POINTS = 32;
 constexpr int LEFT_HALF_X = 360;  // centre of the left page's lines 0..9
 constexpr int RIGHT_HALF_X = 753; // centre of the right page's lines 10..19
 constexpr int TOP_LINE_Y = 590;   // line 0 (and line 10 on the right page)
@@ -67,16 +67,32 @@ std::string mark_text(const std::string& text, const char* mark) {
     return out;
 }
 
+// How a text entry is drawn: a title centred, a line left-aligned after its mark.
+struct DrawnText {
+    std::string text;
+    TextFont font;
+    TextBox box;
+    int align = TEXT_LEFT;
+};
+
+DrawnText drawn_text(int style, const std::string& text) {
+    DrawnText drawn;
+    const bool title = style == 1;
+    drawn.text = title ? text : mark_text(text, style == 2 ? BULLET : TICK_MARK);
+    // The handwriting lacks some letters (it draws no "ß"): such a line is written in print.
+    drawn.font = text_font_that_draws({FONT_DIARY, title ? TITLE_POINTS : LINE_POINTS}, drawn.text.c_str());
+    drawn.box = title ? TITLE_BOX : LINE_BOX;
+    drawn.align = title ? TEXT_CENTRED : TEXT_LEFT;
+    return drawn;
+}
+
 // The texture of an entry, and the text as it is drawn.
 Texture* entry_texture(DiaryEntry& entry) {
     TextureCache* cache = textures_cache();
     if (entry.type == DIARY_PICTURE) return textures_get(cache, DATA_FOLDER + entry.text);
-    if (entry.style == 1)
-        return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_CENTRED,
-                                              {FONT_DIARY, TITLE_POINTS}, TITLE_BOX);
-    entry.text = mark_text(entry.text, entry.style == 2 ? BULLET : TICK_MARK);
-    return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_LEFT, {FONT_DIARY, LINE_POINTS},
-                                          LINE_BOX);
+    const DrawnText drawn = drawn_text(entry.style, entry.text);
+    entry.text = drawn.text;
+    return textures_gizmo_get_text_in_box(cache, drawn.text.c_str(), drawn.align, drawn.font, drawn.box);
 }
 
 void place(DiaryEntry& entry) {
@@ -182,6 +198,11 @@ void diary_init(const std::string& path) {
     });
     // The game goes on without a diary.
     if (!read) message_box_show(path);
+}
+
+TextLayout diary_text_layout(int style, const std::string& text) {
+    const DrawnText drawn = drawn_text(style, text);
+    return text_layout(drawn.text.c_str(), drawn.font, drawn.box);
 }
 
 void diary_retext() {
