@@ -121,9 +121,12 @@ Texture* request_text(const std::string& text, const TextFont& font, const TextB
 }
 
 // An instruction caption may take the width that keeps it on the screen around its centre.
+// One whose centre is off the screen, or no number, has no limit: a script's x
+// may be any float, which an int cannot hold.
 TextBox instruction_box(const InstructionCaption& caption) {
     TextBox box;
-    box.width = static_cast<int>(2 * std::min<float>(caption.x, VIRTUAL_WIDTH - caption.x));
+    const float half = std::min<float>(caption.x, VIRTUAL_WIDTH - caption.x);
+    box.width = half > 0 ? static_cast<int>(2 * half) : 0;
     return box;
 }
 
