@@ -1,27 +1,34 @@
 // The text a script hands the engine: the whole game is set up once on the
 // headless backend over the demo tree (the folder the target starts in must
 // hold share/frostwick/), with a save folder of its own and the small location
-// "fuzz/room" as the game's current location. Each input is a list of calls of
-// the registered engine functions, every argument nil, a word of the game
-// (object, item, variable, tag, handler, location, picture, folder), raw
-// bytes, an integer, any float (NaN, infinities, huge values) or a boolean.
-// The calls run on the main thread as a script's would; then the game runs
-// frames (with the clock moved on, so fades and notices end at once) until
-// every handler, effect, notice and location change is over. Each input
-// starts in the room loaded afresh with a new game's variables, items and
-// diary; what the game offers no way to reset carries over (folders
-// registered for loading, effects that sleep in real time), so a finding may
-// need the inputs before it: replay the run's corpus with GLIMMER_FUZZ_TRACE=1.
+// "fuzz/room", loaded once, as the game's current location. Each input is a
+// list of calls of the registered engine functions, every argument nil, a
+// word of the game (object, item, variable, tag, handler, location, picture,
+// folder), raw bytes, an integer, any float (NaN, infinities, huge values) or
+// a boolean. The calls run on the main thread as a script's would; then the
+// game runs a frame, and more while a handler, effect, notice or location
+// change is under way.
 //
-// The harness keeps away from what is documented as slow or fatal: wait
-// sleeps a millisecond at most (NaN, zero and negative times are passed on),
-// congratulations is shown at once (its 3 s wait takes no argument), only the
-// first dialog and help of an input run (each pauses 250 ms), and a portrait
-// or instruction picture that is not in the data tree is not asked for (a
-// missing picture ends the game, which the location target covers).
+// The harness drives the clock: every timed pause of the engine (wait, the
+// dialogs' pauses, the congratulations' wait, the effects' steps) ends at
+// once, and each frame moves the game's clock on by longer than any fade, so
+// an input costs no real time. Each input starts with a new game's
+// variables, items, diary and hidden-object table, no drag and no modal
+// screen or close-up, through the engine's own reset paths; the room is
+// loaded again only when an input left it (a location change, the end of the
+// game). The room's objects keep what earlier inputs did to them, and what
+// the game offers no way to reset carries over (folders registered for
+// loading), so a finding may need the inputs before it: replay the run's
+// corpus with GLIMMER_FUZZ_TRACE=1.
+//
+// The harness keeps away from what is documented as endless or fatal: a wait
+// longer than any game lasts (it ends only with the game), and a portrait or
+// instruction picture that is not in the data tree (a missing picture ends
+// the game, which the location target covers).
 #include "fuzz_support.h"
 
 #include "core/fatal.h"
+#include "core/pauses.h"
 #include "game/game.h"
 #include "game/play/dialogs.h"
 #include "game/play/gameplay.h"
@@ -43,6 +50,7 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -53,11 +61,11 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr size_t MOST_CALLS = 24; // calls per input
-constexpr size_t MOST_ARGS = 12;  // arguments per call (instructions_load takes 2 + 5 n)
-constexpr size_t MOST_BYTES = 64; // bytes of a raw string argument
-constexpr double LONGEST_WAIT = 0.001;
-constexpr int SETTLE_FRAMES = 3;        // frames every input runs: a fade, a load, a fade back
+constexpr size_t MOST_CALLS = 24;       // calls per input
+constexpr size_t MOST_ARGS = 12;        // arguments per call (instructions_load takes 2 + 5 n)
+constexpr size_t MOST_BYTES = 64;       // bytes of a raw string argument
+constexpr double LONGEST_WAIT = 1e6;    // seconds; a wait beyond a year lasts until the game ends
+constexpr int CHANGE_FRAMES = 3;        // frames of a location change: a fade, a load, a fade back
 constexpr int MOST_FRAMES = 60;         // frames an input may take to settle
 constexpr uint32_t FRAME_STEP_MS = 900; // game time per settling frame: longer than either fade
 
@@ -209,7 +217,7 @@ bool picture_exists(const std::string& path) {
 }
 
 // Applies the harness's limits; false drops the call.
-bool tame(Call& call, int& slow_calls) {
+bool tame(Call& call) {
     const std::string& f = call.function;
     if (f == "wait" && !call.args.empty()) {
         Arg& a = call.args[0];
@@ -219,9 +227,6 @@ bool tame(Call& call, int& slow_calls) {
             a.kind = ARG_NUMBER;
             a.number = LONGEST_WAIT;
         }
-    }
-    if (f == "dialog" || f == "show_help") {
-        if (slow_calls++ > 0) return false;
     }
     if (f == "dialog") {
         const std::string character = as_text(call.args, 0);
@@ -266,14 +271,6 @@ void run_calls(const std::vector<Call>& calls) {
     script_with_state([&](lua_State* L) {
         for (const Call& call : calls) {
             trace(call);
-            if (call.function == "congratulations") {
-                // The 3 s wait comes first and takes no argument; what follows is this.
-                const std::string item = as_text(call.args, 0), next = as_text(call.args, 1);
-                script_leave_interpreter();
-                congratulations_show(item, next);
-                script_enter_interpreter();
-                continue;
-            }
             lua_getglobal(L, call.function.c_str());
             for (const Arg& a : call.args)
                 push(L, a);
@@ -284,8 +281,9 @@ void run_calls(const std::vector<Call>& calls) {
     });
 }
 
-// Frames with the clock moved on, until nothing the calls started is left.
-void settle() {
+// Frames with the clock moved on, at least the given number, until nothing
+// the calls started is left.
+void settle(int least_frames) {
     media_stop_video();
     for (int frame = 0; frame < MOST_FRAMES; ++frame) {
         scene_get()->last_ticks = SDL_GetTicks() - FRAME_STEP_MS;
@@ -297,11 +295,23 @@ void settle() {
         if (notices) hints_clock_advance(static_cast<int64_t>(FRAME_STEP_MS) * 1000);
         const bool quiet = script_handlers_running() == 0 && ho_effect_threads_running() == 0 &&
                            !preloader_running() && !notices && game_get_state() != STATE_LOADING;
-        if (frame + 1 >= SETTLE_FRAMES && quiet) return;
+        if (frame + 1 >= least_frames && quiet) return;
     }
 }
 
-// The same start for every input: a new game in the room, loaded afresh.
+// A call that changes location or ends the game needs the frames of a change.
+bool changes_location(const std::vector<Call>& calls) {
+    return std::any_of(calls.begin(), calls.end(),
+                       [](const Call& c) { return c.function == "open" || c.function == "game_over"; });
+}
+
+bool in_room() {
+    Location* main = location_main();
+    return game_get_state() == STATE_GAMEPLAY && main && location_name(main) == ROOM;
+}
+
+// The same start for every input: a new game in the room, through the
+// engine's own reset paths; the room is loaded again only when it was left.
 void start_over() {
     if (game_get_state() != STATE_GAMEPLAY) game_set_state(STATE_GAMEPLAY);
     gameplay_set_state(GP_PLAY);
@@ -311,8 +321,11 @@ void start_over() {
     inventory_hold("");
     diary_reset();
     drag_end();
-    gameplay_go_to(ROOM);
-    settle();
+    ho_clear();
+    if (!in_room()) {
+        gameplay_go_to(ROOM);
+        settle(CHANGE_FRAMES);
+    }
 }
 
 [[noreturn]] void undocumented_exit(int status) {
@@ -356,6 +369,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_write(saves / "fuzz.jsk", "0");
     profiles_set_start_location(ROOM);
     hints_use_manual_clock(true);
+    pauses_set_instant(true);
     MediaOptions options;
     options.audio_sink = "fakesink";
     media_init_with(0, nullptr, options);
@@ -368,16 +382,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     h.functions = script_api_names();
     game_set_state(STATE_MENU);
     game_choose_difficulty(1);
-    settle();
+    settle(CHANGE_FRAMES);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Call> calls = read_calls(data, size);
-    int slow_calls = 0;
-    std::erase_if(calls, [&](Call& call) { return !tame(call, slow_calls); });
+    std::erase_if(calls, [](Call& call) { return !tame(call); });
     start_over();
     run_calls(calls);
-    settle();
+    settle(changes_location(calls) ? CHANGE_FRAMES : 1);
     return 0;
 }

@@ -4,6 +4,7 @@
 // gameplay state, whose enter and leave steps show and hide them here.
 #include "game/play/dialogs.h"
 
+#include "core/pauses.h"
 #include "core/requests.h"
 #include "game/game.h"
 #include "game/play/gameplay.h"
@@ -88,7 +89,7 @@ std::string gui(const char* file) {
 // first; false when it came.
 template <typename Duration> bool pause_unless_stopping(Duration time) {
     std::unique_lock<std::mutex> hold(g.wake_lock);
-    return !g.wake.wait_for(hold, time, must_stop_locked);
+    return !g.wake.wait_for(hold, pause_length(time), must_stop_locked);
 }
 
 bool stopping() {

@@ -2,6 +2,7 @@
 // frame steps with the bar, the state it returns to and "on_load".
 #include "game/play/preloader.h"
 
+#include "core/pauses.h"
 #include "core/relaxed.h"
 #include "core/requests.h"
 #include "core/thread_list.h"
@@ -257,7 +258,7 @@ void preloader_hide_later() {
     g.threads.start([run] {
         {
             std::unique_lock<std::mutex> hold(g.wake_lock);
-            if (g.wake.wait_for(hold, HIDE_DELAY, [] { return g.stopping; })) return;
+            if (g.wake.wait_for(hold, pause_length(HIDE_DELAY), [] { return g.stopping; })) return;
         }
         // A newer run shows the screen now: it hides it itself.
         if (g.runs == run && !g.running) hide_screen();
