@@ -22,9 +22,12 @@
 // corpus with GLIMMER_FUZZ_TRACE=1.
 //
 // The harness keeps away from what is documented as endless or fatal: a wait
-// longer than any game lasts (it ends only with the game), and a portrait or
-// instruction picture that is not in the data tree (a missing picture ends
-// the game, which the location target covers).
+// longer than any game lasts (it ends only with the game), a find at a full
+// hint charge (it blocks its caller until the hints' clock moves, which only
+// a handler's thread may wait for: each input starts with empty charges and
+// strikes fewer objects than fill one), and a portrait or instruction picture
+// that is not in the data tree (a missing picture ends the game, which the
+// location target covers).
 #include "fuzz_support.h"
 
 #include "core/fatal.h"
@@ -67,6 +70,7 @@ constexpr size_t MOST_BYTES = 64;       // bytes of a raw string argument
 constexpr double LONGEST_WAIT = 1e6;    // seconds; a wait beyond a year lasts until the game ends
 constexpr int CHANGE_FRAMES = 3;        // frames of a location change: a fade, a load, a fade back
 constexpr int MOST_FRAMES = 60;         // frames an input may take to settle
+constexpr int MOST_STRIKES = 8;         // finds per input: the ninth fills the hint charge
 constexpr uint32_t FRAME_STEP_MS = 900; // game time per settling frame: longer than either fade
 
 const char* const ROOM = "fuzz/room";
@@ -217,7 +221,7 @@ bool picture_exists(const std::string& path) {
 }
 
 // Applies the harness's limits; false drops the call.
-bool tame(Call& call) {
+bool tame(Call& call, int& strikes) {
     const std::string& f = call.function;
     if (f == "wait" && !call.args.empty()) {
         Arg& a = call.args[0];
@@ -228,6 +232,7 @@ bool tame(Call& call) {
             a.number = LONGEST_WAIT;
         }
     }
+    if (f == "hidden_object_stroke" && ++strikes > MOST_STRIKES) return false;
     if (f == "dialog") {
         const std::string character = as_text(call.args, 0);
         if (!character.empty() && !picture_exists("share/frostwick/characters/" + character + ".png"))
@@ -322,6 +327,7 @@ void start_over() {
     diary_reset();
     drag_end();
     ho_clear();
+    hints_reset_charges();
     if (!in_room()) {
         gameplay_go_to(ROOM);
         settle(CHANGE_FRAMES);
@@ -388,7 +394,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Call> calls = read_calls(data, size);
-    std::erase_if(calls, [](Call& call) { return !tame(call); });
+    int strikes = 0;
+    std::erase_if(calls, [&](Call& call) { return !tame(call, strikes); });
     start_over();
     run_calls(calls);
     settle(changes_location(calls) ? CHANGE_FRAMES : 1);
