@@ -385,6 +385,10 @@ void ho_build_emitters() {
     g.hint_smoke = scene_add_particle_system(scene(), std::move(smoke));
 }
 
+std::vector<const Texture*> ho_effect_pictures() {
+    return {g.star, g.halo_picture, g.smoke, g.circle};
+}
+
 void ho_clear() {
     {
         std::lock_guard<std::mutex> hold(g.table_lock);

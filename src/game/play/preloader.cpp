@@ -7,6 +7,7 @@
 #include "core/requests.h"
 #include "core/thread_list.h"
 #include "game/game.h"
+#include "game/play/hidden_objects.h"
 #include "game/play/widgets.h"
 #include "media/media.h"
 #include "render/quad.h"
@@ -153,6 +154,9 @@ void release_unused(const std::string& folder) {
     add_sequence_frames(location_main(), &used);
     add_sequence_frames(location_overlay(), &used);
     add_catalogue_pictures(&used);
+    // The hint's rings, say, are on no node until a hint flies.
+    for (const Texture* picture : ho_effect_pictures())
+        used.insert(picture);
     textures_release_prefix_except(textures_cache(), folder, used);
 }
 } // namespace
