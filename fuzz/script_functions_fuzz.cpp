@@ -16,10 +16,13 @@
 // variables, items, diary and hidden-object table, no drag and no modal
 // screen or close-up, through the engine's own reset paths; the room is
 // loaded again only when an input left it (a location change, the end of the
-// game). The room's objects keep what earlier inputs did to them, and what
-// the game offers no way to reset carries over (folders registered for
-// loading), so a finding may need the inputs before it: replay the run's
-// corpus with GLIMMER_FUZZ_TRACE=1.
+// game; the menu it leads to floats over the small "fuzz/other"). Sound
+// effects play for real in one input in sixteen (starting a player costs
+// milliseconds); the others reach the player's mute. The room's objects keep
+// what earlier inputs did to them, and what the game offers no way to reset
+// carries over (folders registered for loading, the hints' clock), so a
+// finding may need the inputs before it: replay the run's corpus with
+// GLIMMER_FUZZ_TRACE=1.
 //
 // The harness keeps away from what is documented as endless or fatal: a wait
 // longer than any game lasts (it ends only with the game), a find at a full
@@ -33,6 +36,7 @@
 #include "core/fatal.h"
 #include "core/pauses.h"
 #include "game/game.h"
+#include "game/identity.h"
 #include "game/play/dialogs.h"
 #include "game/play/gameplay.h"
 #include "game/play/hidden_objects.h"
@@ -71,9 +75,11 @@ constexpr double LONGEST_WAIT = 1e6;    // seconds; a wait beyond a year lasts u
 constexpr int CHANGE_FRAMES = 3;        // frames of a location change: a fade, a load, a fade back
 constexpr int MOST_FRAMES = 60;         // frames an input may take to settle
 constexpr int MOST_STRIKES = 8;         // finds per input: the ninth fills the hint charge
+constexpr size_t SOUND_EVERY = 16;      // inputs of these many lengths: one plays its sounds
 constexpr uint32_t FRAME_STEP_MS = 900; // game time per settling frame: longer than either fade
 
 const char* const ROOM = "fuzz/room";
+const char* const OTHER_ROOM = "fuzz/other"; // the room's portal leads here
 const char* const ROOM_FILE = "STATIC lamp BEGIN POSITION 300 300 SIZE 100 100 Z 2 TEXTURE fuzz/p.png "
                               "CURSOR HAND ON_CLICK use_lamp INSPECT fuzz/q.png END\n"
                               "FRAMESEQ glow BEGIN TEXTURE fuzz/p.png TEXTURE fuzz/q.png INTERVAL 0.05 "
@@ -315,12 +321,20 @@ bool in_room() {
     return game_get_state() == STATE_GAMEPLAY && main && location_name(main) == ROOM;
 }
 
+// Sound effects play for real in one input of SOUND_EVERY (by its length, so
+// a replay hears what the run did): each start of a player costs a few
+// milliseconds. In the others the calls that play one reach the player's mute.
+void choose_sound(size_t size) {
+    const bool muted = size % SOUND_EVERY != 0;
+    if ((media_is_muted() != 0) != muted) media_toggle_mute();
+}
+
 // The same start for every input: a new game in the room, through the
 // engine's own reset paths; the room is loaded again only when it was left.
 void start_over() {
     if (game_get_state() != STATE_GAMEPLAY) game_set_state(STATE_GAMEPLAY);
-    gameplay_set_state(GP_PLAY);
-    gameplay_close_overlay();
+    if (gameplay_get_state() != GP_PLAY) gameplay_set_state(GP_PLAY);
+    if (gameplay_overlay_open()) gameplay_close_overlay();
     variables_reset();
     inventory_reset_counts();
     inventory_hold("");
@@ -355,8 +369,8 @@ void make_data_tree(const fs::path& demo) {
     fuzz_write_picture("share/frostwick/fuzz/q.png");
     fuzz_write(std::string("share/frostwick/") + ROOM, ROOM_FILE);
     fuzz_write(std::string("share/frostwick/") + ROOM + ".lua", ROOM_SCRIPT);
-    fuzz_write("share/frostwick/fuzz/other", "STATIC a BEGIN TEXTURE fuzz/p.png END\n");
-    fuzz_write("share/frostwick/fuzz/other.lua", "function location_init() end\n");
+    fuzz_write(std::string("share/frostwick/") + OTHER_ROOM, "STATIC a BEGIN TEXTURE fuzz/p.png END\n");
+    fuzz_write(std::string("share/frostwick/") + OTHER_ROOM + ".lua", "function location_init() end\n");
 }
 } // namespace
 
@@ -374,6 +388,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_write(saves / "current", "fuzz");
     fuzz_write(saves / "fuzz.jsk", "0");
     profiles_set_start_location(ROOM);
+    // The menu that game_over leads to floats over the small location too.
+    GameIdentity identity = identity_get();
+    identity.menu_background = OTHER_ROOM;
+    identity_set(identity);
     hints_use_manual_clock(true);
     pauses_set_instant(true);
     MediaOptions options;
@@ -396,6 +414,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Call> calls = read_calls(data, size);
     int strikes = 0;
     std::erase_if(calls, [&](Call& call) { return !tame(call, strikes); });
+    choose_sound(size);
     start_over();
     run_calls(calls);
     settle(changes_location(calls) ? CHANGE_FRAMES : 1);
