@@ -339,7 +339,7 @@ void start_over() {
     inventory_reset_counts();
     inventory_hold("");
     diary_reset();
-    drag_end();
+    if (drag_in_progress()) drag_end();
     ho_clear();
     hints_reset_charges();
     if (!in_room()) {
