@@ -1,28 +1,42 @@
 // The text a script hands the engine: the whole game is set up once on the
 // headless backend over the demo tree (the folder the target starts in must
 // hold share/frostwick/), with a save folder of its own and the small location
-// "fuzz/room" as the game's current location. Each input is a list of calls of
-// the registered engine functions, every argument nil, a word of the game
-// (object, item, variable, tag, handler, location, picture, folder), raw
-// bytes, an integer, any float (NaN, infinities, huge values) or a boolean.
-// The calls run on the main thread as a script's would; then the game runs
-// frames (with the clock moved on, so fades and notices end at once) until
-// every handler, effect, notice and location change is over. Each input
-// starts in the room loaded afresh with a new game's variables, items and
-// diary; what the game offers no way to reset carries over (folders
-// registered for loading, effects that sleep in real time), so a finding may
-// need the inputs before it: replay the run's corpus with GLIMMER_FUZZ_TRACE=1.
+// "fuzz/room", loaded once, as the game's current location. Each input is a
+// list of calls of the registered engine functions, every argument nil, a
+// word of the game (object, item, variable, tag, handler, location, picture,
+// folder), raw bytes, an integer, any float (NaN, infinities, huge values) or
+// a boolean. The calls run on the main thread as a script's would; then the
+// game runs a frame, and more while a handler, effect, notice or location
+// change is under way.
 //
-// The harness keeps away from what is documented as slow or fatal: wait
-// sleeps a millisecond at most (NaN, zero and negative times are passed on),
-// congratulations is shown at once (its 3 s wait takes no argument), only the
-// first dialog and help of an input run (each pauses 250 ms), and a portrait
-// or instruction picture that is not in the data tree is not asked for (a
-// missing picture ends the game, which the location target covers).
+// The harness drives the clock: every timed pause of the engine (wait, the
+// dialogs' pauses, the congratulations' wait, the effects' steps) ends at
+// once, and each frame moves the game's clock on by longer than any fade, so
+// an input costs no real time. Each input starts with a new game's
+// variables, items, diary and hidden-object table, no drag and no modal
+// screen or close-up, through the engine's own reset paths; the room is
+// loaded again only when an input left it (a location change, the end of the
+// game; the menu it leads to floats over the small "fuzz/other"). Sound
+// effects play for real in one input in sixteen (starting a player costs
+// milliseconds); the others reach the player's mute. The room's objects keep
+// what earlier inputs did to them, and what the game offers no way to reset
+// carries over (folders registered for loading, the hints' clock), so a
+// finding may need the inputs before it: replay the run's corpus with
+// GLIMMER_FUZZ_TRACE=1.
+//
+// The harness keeps away from what is documented as endless or fatal: a wait
+// longer than any game lasts (it ends only with the game), a find at a full
+// hint charge (it blocks its caller until the hints' clock moves, which only
+// a handler's thread may wait for: each input starts with empty charges and
+// strikes fewer objects than fill one), and a portrait or instruction picture
+// that is not in the data tree (a missing picture ends the game, which the
+// location target covers).
 #include "fuzz_support.h"
 
 #include "core/fatal.h"
+#include "core/pauses.h"
 #include "game/game.h"
+#include "game/identity.h"
 #include "game/play/dialogs.h"
 #include "game/play/gameplay.h"
 #include "game/play/hidden_objects.h"
@@ -43,6 +57,7 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -53,15 +68,18 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr size_t MOST_CALLS = 24; // calls per input
-constexpr size_t MOST_ARGS = 12;  // arguments per call (instructions_load takes 2 + 5 n)
-constexpr size_t MOST_BYTES = 64; // bytes of a raw string argument
-constexpr double LONGEST_WAIT = 0.001;
-constexpr int SETTLE_FRAMES = 3;        // frames every input runs: a fade, a load, a fade back
+constexpr size_t MOST_CALLS = 24;       // calls per input
+constexpr size_t MOST_ARGS = 12;        // arguments per call (instructions_load takes 2 + 5 n)
+constexpr size_t MOST_BYTES = 64;       // bytes of a raw string argument
+constexpr double LONGEST_WAIT = 1e6;    // seconds; a wait beyond a year lasts until the game ends
+constexpr int CHANGE_FRAMES = 3;        // frames of a location change: a fade, a load, a fade back
 constexpr int MOST_FRAMES = 60;         // frames an input may take to settle
+constexpr int MOST_STRIKES = 8;         // finds per input: the ninth fills the hint charge
+constexpr size_t SOUND_EVERY = 16;      // inputs of these many lengths: one plays its sounds
 constexpr uint32_t FRAME_STEP_MS = 900; // game time per settling frame: longer than either fade
 
 const char* const ROOM = "fuzz/room";
+const char* const OTHER_ROOM = "fuzz/other"; // the room's portal leads here
 const char* const ROOM_FILE = "STATIC lamp BEGIN POSITION 300 300 SIZE 100 100 Z 2 TEXTURE fuzz/p.png "
                               "CURSOR HAND ON_CLICK use_lamp INSPECT fuzz/q.png END\n"
                               "FRAMESEQ glow BEGIN TEXTURE fuzz/p.png TEXTURE fuzz/q.png INTERVAL 0.05 "
@@ -209,7 +227,7 @@ bool picture_exists(const std::string& path) {
 }
 
 // Applies the harness's limits; false drops the call.
-bool tame(Call& call, int& slow_calls) {
+bool tame(Call& call, int& strikes) {
     const std::string& f = call.function;
     if (f == "wait" && !call.args.empty()) {
         Arg& a = call.args[0];
@@ -220,9 +238,7 @@ bool tame(Call& call, int& slow_calls) {
             a.number = LONGEST_WAIT;
         }
     }
-    if (f == "dialog" || f == "show_help") {
-        if (slow_calls++ > 0) return false;
-    }
+    if (f == "hidden_object_stroke" && ++strikes > MOST_STRIKES) return false;
     if (f == "dialog") {
         const std::string character = as_text(call.args, 0);
         if (!character.empty() && !picture_exists("share/frostwick/characters/" + character + ".png"))
@@ -266,14 +282,6 @@ void run_calls(const std::vector<Call>& calls) {
     script_with_state([&](lua_State* L) {
         for (const Call& call : calls) {
             trace(call);
-            if (call.function == "congratulations") {
-                // The 3 s wait comes first and takes no argument; what follows is this.
-                const std::string item = as_text(call.args, 0), next = as_text(call.args, 1);
-                script_leave_interpreter();
-                congratulations_show(item, next);
-                script_enter_interpreter();
-                continue;
-            }
             lua_getglobal(L, call.function.c_str());
             for (const Arg& a : call.args)
                 push(L, a);
@@ -284,8 +292,9 @@ void run_calls(const std::vector<Call>& calls) {
     });
 }
 
-// Frames with the clock moved on, until nothing the calls started is left.
-void settle() {
+// Frames with the clock moved on, at least the given number, until nothing
+// the calls started is left.
+void settle(int least_frames) {
     media_stop_video();
     for (int frame = 0; frame < MOST_FRAMES; ++frame) {
         scene_get()->last_ticks = SDL_GetTicks() - FRAME_STEP_MS;
@@ -297,22 +306,46 @@ void settle() {
         if (notices) hints_clock_advance(static_cast<int64_t>(FRAME_STEP_MS) * 1000);
         const bool quiet = script_handlers_running() == 0 && ho_effect_threads_running() == 0 &&
                            !preloader_running() && !notices && game_get_state() != STATE_LOADING;
-        if (frame + 1 >= SETTLE_FRAMES && quiet) return;
+        if (frame + 1 >= least_frames && quiet) return;
     }
 }
 
-// The same start for every input: a new game in the room, loaded afresh.
+// A call that changes location or ends the game needs the frames of a change.
+bool changes_location(const std::vector<Call>& calls) {
+    return std::any_of(calls.begin(), calls.end(),
+                       [](const Call& c) { return c.function == "open" || c.function == "game_over"; });
+}
+
+bool in_room() {
+    Location* main = location_main();
+    return game_get_state() == STATE_GAMEPLAY && main && location_name(main) == ROOM;
+}
+
+// Sound effects play for real in one input of SOUND_EVERY (by its length, so
+// a replay hears what the run did): each start of a player costs a few
+// milliseconds. In the others the calls that play one reach the player's mute.
+void choose_sound(size_t size) {
+    const bool muted = size % SOUND_EVERY != 0;
+    if ((media_is_muted() != 0) != muted) media_toggle_mute();
+}
+
+// The same start for every input: a new game in the room, through the
+// engine's own reset paths; the room is loaded again only when it was left.
 void start_over() {
     if (game_get_state() != STATE_GAMEPLAY) game_set_state(STATE_GAMEPLAY);
-    gameplay_set_state(GP_PLAY);
-    gameplay_close_overlay();
+    if (gameplay_get_state() != GP_PLAY) gameplay_set_state(GP_PLAY);
+    if (gameplay_overlay_open()) gameplay_close_overlay();
     variables_reset();
     inventory_reset_counts();
     inventory_hold("");
     diary_reset();
-    drag_end();
-    gameplay_go_to(ROOM);
-    settle();
+    if (drag_in_progress()) drag_end();
+    ho_clear();
+    hints_reset_charges();
+    if (!in_room()) {
+        gameplay_go_to(ROOM);
+        settle(CHANGE_FRAMES);
+    }
 }
 
 [[noreturn]] void undocumented_exit(int status) {
@@ -336,8 +369,8 @@ void make_data_tree(const fs::path& demo) {
     fuzz_write_picture("share/frostwick/fuzz/q.png");
     fuzz_write(std::string("share/frostwick/") + ROOM, ROOM_FILE);
     fuzz_write(std::string("share/frostwick/") + ROOM + ".lua", ROOM_SCRIPT);
-    fuzz_write("share/frostwick/fuzz/other", "STATIC a BEGIN TEXTURE fuzz/p.png END\n");
-    fuzz_write("share/frostwick/fuzz/other.lua", "function location_init() end\n");
+    fuzz_write(std::string("share/frostwick/") + OTHER_ROOM, "STATIC a BEGIN TEXTURE fuzz/p.png END\n");
+    fuzz_write(std::string("share/frostwick/") + OTHER_ROOM + ".lua", "function location_init() end\n");
 }
 } // namespace
 
@@ -355,7 +388,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_write(saves / "current", "fuzz");
     fuzz_write(saves / "fuzz.jsk", "0");
     profiles_set_start_location(ROOM);
+    // The menu that game_over leads to floats over the small location too.
+    GameIdentity identity = identity_get();
+    identity.menu_background = OTHER_ROOM;
+    identity_set(identity);
     hints_use_manual_clock(true);
+    pauses_set_instant(true);
     MediaOptions options;
     options.audio_sink = "fakesink";
     media_init_with(0, nullptr, options);
@@ -368,16 +406,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     h.functions = script_api_names();
     game_set_state(STATE_MENU);
     game_choose_difficulty(1);
-    settle();
+    settle(CHANGE_FRAMES);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Call> calls = read_calls(data, size);
-    int slow_calls = 0;
-    std::erase_if(calls, [&](Call& call) { return !tame(call, slow_calls); });
+    int strikes = 0;
+    std::erase_if(calls, [&](Call& call) { return !tame(call, strikes); });
+    choose_sound(size);
     start_over();
     run_calls(calls);
-    settle();
+    settle(changes_location(calls) ? CHANGE_FRAMES : 1);
     return 0;
 }

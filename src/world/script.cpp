@@ -3,6 +3,7 @@
 #include "world/script.h"
 
 #include "core/fast_mutex.h"
+#include "core/pauses.h"
 #include "core/requests.h"
 #include "core/startup_clock.h"
 #include "core/thread_list.h"
@@ -329,5 +330,5 @@ void script_sleep(double seconds) {
     }
     const auto micros = std::chrono::microseconds(static_cast<long long>(seconds * 1000000.0));
     if (micros.count() <= 0) return;
-    g.wake.wait_for(hold, micros, [] { return script_game_ended(); });
+    g.wake.wait_for(hold, pause_length(micros), [] { return script_game_ended(); });
 }

@@ -3,6 +3,7 @@
 // drag record and the sparkle workers.
 #include "world/script_api.h"
 
+#include "core/pauses.h"
 #include "core/thread_list.h"
 #include "render/animation.h"
 #include "render/particle_system.h"
@@ -78,7 +79,7 @@ void set_colour(float rgb[3], int c) {
 
 void sleep_while_sparkling(int steps) {
     for (int i = 0; i < steps && g.sparkle_flag == 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(pause_length(std::chrono::milliseconds(10)));
 }
 
 std::unique_ptr<ParticleSystem> sparkle_system(float x, float y, const char* picture) {

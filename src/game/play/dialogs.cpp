@@ -4,6 +4,7 @@
 // gameplay state, whose enter and leave steps show and hide them here.
 #include "game/play/dialogs.h"
 
+#include "core/pauses.h"
 #include "core/requests.h"
 #include "game/game.h"
 #include "game/play/gameplay.h"
@@ -88,7 +89,7 @@ std::string gui(const char* file) {
 // first; false when it came.
 template <typename Duration> bool pause_unless_stopping(Duration time) {
     std::unique_lock<std::mutex> hold(g.wake_lock);
-    return !g.wake.wait_for(hold, time, must_stop_locked);
+    return !g.wake.wait_for(hold, pause_length(time), must_stop_locked);
 }
 
 bool stopping() {
@@ -121,9 +122,12 @@ Texture* request_text(const std::string& text, const TextFont& font, const TextB
 }
 
 // An instruction caption may take the width that keeps it on the screen around its centre.
+// One whose centre is off the screen, or no number, has no limit: a script's x
+// may be any float, which an int cannot hold.
 TextBox instruction_box(const InstructionCaption& caption) {
     TextBox box;
-    box.width = static_cast<int>(2 * std::min<float>(caption.x, VIRTUAL_WIDTH - caption.x));
+    const float half = std::min<float>(caption.x, VIRTUAL_WIDTH - caption.x);
+    box.width = half > 0 ? static_cast<int>(2 * half) : 0;
     return box;
 }
 

@@ -14,6 +14,7 @@
 // ho_release ends, and ho_release joins every effect thread.
 #include "game/play/hidden_objects.h"
 
+#include "core/pauses.h"
 #include "core/relaxed.h"
 #include "core/requests.h"
 #include "core/thread_list.h"
@@ -122,7 +123,7 @@ Scene* scene() {
 // Sleeps for the time; false when shutdown or the cut condition ended it early.
 bool nap(milliseconds time, const std::function<bool()>& cut = nullptr) {
     std::unique_lock<std::mutex> hold(g.wake_lock);
-    return !g.wake.wait_for(hold, time, [&] { return g.stopping || (cut && cut()); });
+    return !g.wake.wait_for(hold, pause_length(time), [&] { return g.stopping || (cut && cut()); });
 }
 
 bool shutting_down() {
@@ -382,6 +383,10 @@ void ho_build_emitters() {
     smoke->lifetime_min = 1, smoke->lifetime_max = 1;
     smoke->depth = 9.7f;
     g.hint_smoke = scene_add_particle_system(scene(), std::move(smoke));
+}
+
+std::vector<const Texture*> ho_effect_pictures() {
+    return {g.star, g.halo_picture, g.smoke, g.circle};
 }
 
 void ho_clear() {

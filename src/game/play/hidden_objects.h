@@ -17,6 +17,7 @@
 
 struct Quad;
 struct ParticleSystem;
+struct Texture;
 
 // Makes the table and loads the star picture. Main thread, at start-up.
 void ho_init();
@@ -27,6 +28,10 @@ void ho_build_emitters();
 // Empties the table before every main-location load and forgets the found-bits
 // variable of the location before. Any thread.
 void ho_clear();
+// The pictures the effects keep for the whole game (stars, halo, smoke, rings),
+// drawn or not: releasing a folder must spare them, or a later effect draws
+// freed memory. Null for those not made yet. Any thread.
+std::vector<const Texture*> ho_effect_pictures();
 // Wakes and joins the effect threads (a group's close wait ends too) and
 // frees the table. Main thread, at exit, before the Scene is freed.
 void ho_release();

@@ -2,10 +2,12 @@
 // frame steps with the bar, the state it returns to and "on_load".
 #include "game/play/preloader.h"
 
+#include "core/pauses.h"
 #include "core/relaxed.h"
 #include "core/requests.h"
 #include "core/thread_list.h"
 #include "game/game.h"
+#include "game/play/hidden_objects.h"
 #include "game/play/widgets.h"
 #include "media/media.h"
 #include "render/quad.h"
@@ -152,6 +154,9 @@ void release_unused(const std::string& folder) {
     add_sequence_frames(location_main(), &used);
     add_sequence_frames(location_overlay(), &used);
     add_catalogue_pictures(&used);
+    // The hint's rings, say, are on no node until a hint flies.
+    for (const Texture* picture : ho_effect_pictures())
+        used.insert(picture);
     textures_release_prefix_except(textures_cache(), folder, used);
 }
 } // namespace
@@ -257,7 +262,7 @@ void preloader_hide_later() {
     g.threads.start([run] {
         {
             std::unique_lock<std::mutex> hold(g.wake_lock);
-            if (g.wake.wait_for(hold, HIDE_DELAY, [] { return g.stopping; })) return;
+            if (g.wake.wait_for(hold, pause_length(HIDE_DELAY), [] { return g.stopping; })) return;
         }
         // A newer run shows the screen now: it hides it itself.
         if (g.runs == run && !g.running) hide_screen();

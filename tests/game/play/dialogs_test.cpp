@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -382,4 +383,20 @@ TEST_F(Dialogs, TwelveInstructionCaptionsFillTheTenSlotsAndFewerLeaveTheRestEmpt
     instructions_load("", {}); // nothing: no picture, no captions, the game goes on
     EXPECT_EQ(q().instruction_picture->texture.get(), nullptr);
     EXPECT_EQ(q().instruction_captions[0].front->texture.get(), nullptr);
+}
+
+TEST_F(Dialogs, ACaptionCentredOffTheScreenOrAtNoNumberIsMadeWithoutAWidthLimit) {
+    // A script's x may be any float; the width it allows must never be converted out of an int's range.
+    const float xs[] = {-1.4e29f, 1e30f, -INFINITY, INFINITY, NAN, -5.0f};
+    const TextFont font{FONT_CAPTIONS, 16};
+    for (float x : xs) {
+        SCOPED_TRACE(x);
+        InstructionCaption c;
+        c.x = x;
+        c.y = 300;
+        c.font_size = 16;
+        c.text = "A caption far wider than the room a centre near the edge would leave it";
+        instructions_load("", {c});
+        EXPECT_EQ(q().instruction_captions[0].front->texture.get(), text(c.text.c_str(), font, TEXT_LEFT));
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/requests.h"
 #include "game/game.h"
 #include "game/game_fixture.h"
+#include "game/play/hidden_objects.h"
 #include "game/play/preloader.h"
 #include "game/play/widgets.h"
 #include "render/quad.h"
@@ -286,4 +287,22 @@ TEST_F(Preloader, ReleasingAFolderKeepsTheInventorysAndTheDiarysPictures) {
     for (const auto& [key, texture] : textures_cache()->textures)
         kept += texture.get() == diary_picture;
     EXPECT_EQ(kept, 1);
+}
+
+// The hidden-object effects keep their pictures for the whole game, drawn or
+// not (the hint's rings are on no node until a hint flies): releasing the
+// folder that holds them would leave the next effect drawing freed memory.
+TEST_F(Preloader, ReleasingAFolderKeepsTheHiddenObjectEffectsPictures) {
+    const std::vector<const Texture*> pictures = ho_effect_pictures();
+    ASSERT_EQ(std::count(pictures.begin(), pictures.end(), nullptr), 0);
+    for (const char* folder : {"share/frostwick/common", "share/frostwick"}) {
+        preloader_add(folder);
+        preloader_release(folder);
+    }
+    for (const char* name : {"star", "halo", "smoke", "circle"}) {
+        SCOPED_TRACE(name);
+        const Texture* cached =
+            textures_find(textures_cache(), std::string("share/frostwick/common/") + name + ".png");
+        EXPECT_NE(std::find(pictures.begin(), pictures.end(), cached), pictures.end());
+    }
 }
