@@ -3,6 +3,7 @@
 #include "world/diary.h"
 
 #include "core/message_box.h"
+#include "render/player_aids.h"
 #include "render/text_layout.h"
 #include "render/textures.h"
 #include "world/data_report.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr size_t LONGEST_WORD = 15;        // a longer word is read as two
 constexpr size_t LONGEST_TYPE_WORD = 16;   // TEXT or PICTURE, and room to see a wrong one
 constexpr size_t LONGEST_LINE_REST = 2047; // a longer line goes on as further words
-constexpr int TITLE_POINTS = 40;
-constexpr int LINE_POINTS = 32;
+constexpr unsigned TITLE_POINTS = 40;
+constexpr unsigned LINE_POINTS = 32;
 constexpr int LEFT_HALF_X = 360;  // centre of the left page's lines 0..9
 constexpr int RIGHT_HALF_X = 753; // centre of the right page's lines 10..19
 constexpr int TOP_LINE_Y = 590;   // line 0 (and line 10 on the right page)
@@ -73,10 +74,10 @@ Texture* entry_texture(DiaryEntry& entry) {
     if (entry.type == DIARY_PICTURE) return textures_get(cache, DATA_FOLDER + entry.text);
     if (entry.style == 1)
         return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_CENTRED,
-                                              {FONT_DIARY, TITLE_POINTS}, TITLE_BOX);
+                                              {FONT_DIARY, aids_text_points(TITLE_POINTS)}, TITLE_BOX);
     entry.text = mark_text(entry.text, entry.style == 2 ? BULLET : TICK_MARK);
-    return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_LEFT, {FONT_DIARY, LINE_POINTS},
-                                          LINE_BOX);
+    return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_LEFT,
+                                          {FONT_DIARY, aids_text_points(LINE_POINTS)}, LINE_BOX);
 }
 
 void place(DiaryEntry& entry) {
