@@ -82,11 +82,11 @@ TEST(Accessibility, ThePanelOpensFromPreferencesKeepsItsChoicesAndReturns) {
     keep_shots(run.folder);
 }
 
-TEST(Accessibility, ADialogInLargeTextAndTheClickableSpotsOutlined) {
+TEST(Accessibility, ADialogAndTheDiaryInLargeTextAndTheClickableSpotsOutlined) {
     RunOptions options =
-        walkthrough_options(walkthrough_up_to("walkthrough/11-owl.png") + "+100 key F4 alt\n");
+        walkthrough_options(walkthrough_up_to("walkthrough/24-diary.png") + "+100 key F4 alt\n");
     ASSERT_FALSE(options.pilot.empty());
-    // The lamp is lit: the spots are shown, then the owl speaks in large text.
+    // The lamp is lit: the spots are shown, then the owl speaks in large text, and the diary opens in it.
     const std::string lit = "walkthrough/10-lamp-lit.png\n";
     const size_t at = options.pilot.find(lit);
     ASSERT_NE(at, std::string::npos);
@@ -104,7 +104,8 @@ TEST(Accessibility, ADialogInLargeTextAndTheClickableSpotsOutlined) {
     ASSERT_TRUE(spots.loaded() && gone.loaded()) << run.log;
     EXPECT_GT(outline_pixels(spots), 200);
     EXPECT_LT(outline_pixels(gone), 20);
-    EXPECT_TRUE(run.shot("shots/walkthrough/11-owl.png").loaded());
+    for (const char* name : {"11-owl.png", "16-congratulations.png", "24-diary.png"})
+        EXPECT_TRUE(run.shot("shots/walkthrough/" + std::string(name)).loaded()) << name;
     keep_shots(run.folder + "/shots");
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 constexpr int ALPHA_THRESHOLD = 16;     // as the hit test: fainter texels let clicks through
-constexpr float RING_UNITS = 4.0f;      // the outline's width on screen
+constexpr float RING_UNITS = 6.0f;      // the outline's width on screen
 constexpr float YELLOW_SHARE = 0.5f;    // the outer half of the ring is yellow, the inner black
 constexpr unsigned BRIEF_MS = 2000;     // the spots button shows them this long
 constexpr unsigned REFRESH_MS = 500;    // objects the scripts show or hide meanwhile follow this often

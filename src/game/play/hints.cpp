@@ -266,7 +266,13 @@ int charge_up(std::atomic<int>& charge, int full) {
     return old + 1;
 }
 
+// A charged button's lights glow up and down; with reduced motion they glow steadily.
 void pulse(Quad* quad, float low, float high, float period, float progress) {
+    if (aids_reduced_motion()) {
+        quad_anim_stop(quad);
+        quad->alpha = high;
+        return;
+    }
     quad_anim_pulse(quad, low, high, period);
     quad->progress = progress;
 }
@@ -503,7 +509,9 @@ void gui_show_hint_charge(int n) {
     sparkle->interval_max = 0.001f;
     // The sparkle emits only where the owl is shown; entering such a mode starts it.
     const int mode = gameplay_get_mode();
-    if (in_gameplay() && mode >= MODE_INVENTORY && mode <= MODE_MINIGAME) particle_system_resume(sparkle);
+    // With reduced motion the nine lit segments alone say the hint is ready: no sparkle flickers.
+    if (in_gameplay() && mode >= MODE_INVENTORY && mode <= MODE_MINIGAME && !aids_reduced_motion())
+        particle_system_resume(sparkle);
     if (!clock_sleep(g.hint_step)) return;
     sparkle->interval_min = 0.004f;
     sparkle->interval_max = 0.004f;
