@@ -2,6 +2,7 @@
 #include "game/game.h"
 
 #include "core/requests.h"
+#include "core/startup_clock.h"
 #include "game/author_start.h"
 #include "game/drivers/author_tools.h"
 #include "game/drivers/autopilot.h"
@@ -26,6 +27,7 @@
 #include "render/cursor.h"
 #include "render/display.h"
 #include "render/grain.h"
+#include "render/picture_prefetch.h"
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/text.h"
@@ -52,6 +54,7 @@ struct Game {
     Relaxed<int> state{STATE_NONE}; // the current GameState; main thread and script threads
     Relaxed<float> state_timer{0};  // seconds in a timed state; reset on entering them
     Relaxed<int> quit_requested{0}; // ends the loop after this frame
+    bool first_frame_drawn = false; // start-up is over; main thread
     uint32_t loop_start_ms = 0;     // SDL ticks when the loop began (autopilot clock)
     std::mutex queued_lock;         // guards queued_states
     std::deque<int> queued_states;  // state changes asked for on script threads; the loop applies them
@@ -366,6 +369,7 @@ void game_setup() {
     requests_record_main_thread();
     scene_get()->last_ticks = SDL_GetTicks();
     g.quit_requested = 0;
+    g.first_frame_drawn = false;
 }
 
 void game_shutdown() {
@@ -537,6 +541,11 @@ void game_frame() {
         SDL_GL_GetDrawableSize(d->window, &w, &h);
         autopilot_capture(w, h);
         display_swap(d);
+    }
+    if (!g.first_frame_drawn) {
+        g.first_frame_drawn = true;
+        startup_clock_close();     // what comes after the first frame is not start-up
+        picture_prefetch_finish(); // what start-up did not take is never taken
     }
     autopilot_frame_end(loaded_location);
 }

@@ -1,6 +1,7 @@
 // Program entry: the command line, the game's folder and identity, the
 // window, then the main loop, then the way out.
 #include "core/message_box.h"
+#include "core/startup_clock.h"
 #include "game/author_start.h"
 #include "game/command_line.h"
 #include "game/data_folder.h"
@@ -9,14 +10,19 @@
 #include "game/identity.h"
 #include "media/media.h"
 #include "render/display.h"
+#include "render/picture_prefetch.h"
 #include "save/filesystem.h"
 #include "save/profiles.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 // Exit status of a mistake on the command line and of a game that is not there.
@@ -44,6 +50,21 @@ void dress_window(Display* display) {
     if (!display_set_icon(display, icon) && game.icon != GameIdentity{}.icon)
         std::fprintf(stderr, "WARNING: %s: the icon %s cannot be read.\n", IDENTITY_FILE, icon.c_str());
 }
+// Workers decode the interface's pictures while the window, the media system
+// and the screens are made; the loop ends the prefetch after its first frame,
+// and leaving main ends it whatever happened.
+struct InterfacePrefetch {
+    InterfacePrefetch() {
+        std::vector<std::string> pictures = picture_prefetch_list("share/frostwick/gui", true);
+        for (std::string& picture : picture_prefetch_list("share/frostwick/common", false))
+            pictures.push_back(std::move(picture));
+        picture_prefetch_start(std::move(pictures),
+                               static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    }
+    ~InterfacePrefetch() { picture_prefetch_finish(); }
+    InterfacePrefetch(const InterfacePrefetch&) = delete;
+    InterfacePrefetch& operator=(const InterfacePrefetch&) = delete;
+};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +76,9 @@ int main(int argc, char** argv) {
     if (author_start && !author_start_prepare()) return EXIT_FAILURE;
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    startup_clock_open();
+    const InterfacePrefetch prefetch;
+    std::optional<StartupTimer> window_timer(StartupPhase::WINDOW_AND_GL);
     Display* display = display_init(0);
     if (!display || !display->window) {
         std::fprintf(stderr, "ERROR: cannot open the game window: %s\n", SDL_GetError());
@@ -63,8 +87,12 @@ int main(int argc, char** argv) {
     }
     dress_window(display);
     gl_init();
+    window_timer.reset();
     std::vector<char*> gstreamer = command_line_gstreamer_argv(line, argv[0]);
-    media_init(static_cast<int>(gstreamer.size()), gstreamer.data());
+    {
+        const StartupTimer timer(StartupPhase::MEDIA);
+        media_init(static_cast<int>(gstreamer.size()), gstreamer.data());
+    }
     game_run(author_start);
     media_shutdown();
     display_free();

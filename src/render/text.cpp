@@ -3,6 +3,7 @@
 
 #include "core/check.h"
 #include "core/requests.h"
+#include "core/startup_clock.h"
 #include "render/textures.h"
 
 #include <SDL_ttf.h>
@@ -28,6 +29,7 @@ TTF_Font* font_for(const TextFont& font) {
     std::lock_guard<std::mutex> hold(g_fonts.lock);
     auto found = g_fonts.open.find({font.path, size});
     if (found != g_fonts.open.end()) return found->second;
+    const StartupTimer timer(StartupPhase::TEXT);
     TTF_Font* opened = nullptr;
     if (TTF_Init() == 0) {
         opened = TTF_OpenFont(font.path.c_str(), static_cast<int>(size));
@@ -69,6 +71,7 @@ Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int alig
 
     const std::string key = text_key(text, font);
     if (Texture* cached = textures_find(cache, key)) return cached;
+    const StartupTimer timer(StartupPhase::TEXT);
     TTF_Font* ttf = font_for(font);
     if (!ttf) return nullptr;
     std::vector<RenderedLine> lines;

@@ -5,7 +5,9 @@
 #include "core/check.h"
 #include "core/fatal.h"
 #include "core/requests.h"
+#include "core/startup_clock.h"
 #include "render/gl_backend.h"
+#include "render/picture_prefetch.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -127,6 +129,7 @@ void textures_free(TextureCache* cache) {
 }
 
 bool textures_decode(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height) {
+    const StartupTimer timer(StartupPhase::PICTURES);
     SDL_Surface* decoded = IMG_Load(path.c_str());
     if (!decoded) return false;
     // Whatever the file holds (RGBA, RGB, palette), convert it once to RGBA bytes.
@@ -166,9 +169,11 @@ Texture* textures_get_ex(TextureCache* cache, const std::string& path, bool thre
     // An empty path names no picture: it fails to decode and ends the program like any missing one.
     if (Texture* cached = textures_find(cache, path)) return cached;
 
+    const StartupTimer timer(StartupPhase::PICTURES); // the decode and the upload
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
-    if (!textures_decode(path, rgba, width, height)) picture_not_found(path);
+    if (!picture_prefetch_take(path, rgba, width, height) && !textures_decode(path, rgba, width, height))
+        picture_not_found(path);
     return textures_insert_decoded(cache, path, std::move(rgba), width, height, threaded);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/fast_mutex.h"
 #include "core/requests.h"
+#include "core/startup_clock.h"
 #include "core/thread_list.h"
 
 #include "render/scene.h"
@@ -133,9 +134,12 @@ void script_init() {
     g.closing = false;
     g.in_play = true; // tools and tests run handlers without a game of their own
     g.handlers.open();
-    g.state = luaL_newstate();
-    luaL_openlibs(g.state);
-    script_api_register(g.state);
+    {
+        const StartupTimer timer(StartupPhase::SCRIPTS);
+        g.state = luaL_newstate();
+        luaL_openlibs(g.state);
+        script_api_register(g.state);
+    }
     g.script_path.clear();
     if (TextureCache* cache = textures_cache())
         for (const char* picture : SPARKLE_PICTURES)
@@ -144,6 +148,7 @@ void script_init() {
 }
 
 void script_load(const std::string& path) {
+    const StartupTimer timer(StartupPhase::SCRIPTS);
     std::lock_guard<FastMutex> hold(g.interpreter_lock);
     if (!g.state) return;
     std::string compile_error;

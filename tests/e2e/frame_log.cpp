@@ -11,7 +11,7 @@ FrameSummary summarise_frame_log(const std::string& text, double limit_ms) {
     std::istringstream lines(text);
     std::string line;
     double change_ms = 0; // the run of load frames under way
-    const std::string first_frame = "# first frame ", picture = "# start-up picture ";
+    const std::string first_frame = "# first frame ", picture = "# start-up picture ", phase = "# start-up ";
     for (int number = 1; std::getline(lines, line); ++number) {
         if (line.rfind(first_frame, 0) == 0) {
             s.first_frame_after_launch_ms = std::atof(line.c_str() + first_frame.size());
@@ -19,6 +19,10 @@ FrameSummary summarise_frame_log(const std::string& text, double limit_ms) {
         }
         if (line.rfind(picture, 0) == 0) {
             s.startup_pictures.push_back(line.substr(picture.size()));
+            continue;
+        }
+        if (line.rfind(phase, 0) == 0) {
+            s.startup_phases.push_back(line.substr(phase.size()));
             continue;
         }
         double frame_ms = 0, work_ms = 0;
@@ -62,6 +66,12 @@ std::string describe_frames(const FrameSummary& s, double limit_ms) {
         s.frames, s.load_frames, s.shot_frames, s.slow_frames, limit_ms, s.slowest_ms,
         s.slowest_load_frame_ms, s.slowest_change_ms, s.first_frame_after_launch_ms);
     std::string out = text;
+    if (!s.startup_phases.empty()) {
+        out += "  before the first frame:";
+        for (size_t i = 0; i < s.startup_phases.size(); ++i)
+            out += (i ? ", " : " ") + s.startup_phases[i];
+        out += "\n";
+    }
     for (const auto& [state, frames] : s.frames_by_state) {
         const auto slow = s.slow_by_state.find(state);
         std::snprintf(text, sizeof text, "  %-10s %5d frames, %5d slow, %5.1f ms of work on average\n",

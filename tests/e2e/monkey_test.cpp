@@ -52,11 +52,18 @@ const char* const START_LOCATIONS[] = {
 // take up to a few seconds for a location's load, never a minute).
 constexpr int HANG_SECONDS = 90;
 
+// A minute's memory figures: the second, the resident memory and what the
+// game said of its texture cache then.
+struct MemorySample {
+    long second = 0, resident_kb = 0;
+    std::string textures;
+};
+
 // One start of the program, as its stats file and output tell it.
 struct MonkeyRun {
     long seconds = 0, frames = 0, inputs = 0, clicks = 0, drags = 0, moves = 0, keys = 0;
     std::map<std::string, long> screens, states; // frames on each
-    std::vector<std::pair<long, long>> memory;   // (second, resident kB) each minute
+    std::vector<MemorySample> memory;            // each minute
 };
 
 MonkeyRun read_stats(const std::string& path) {
@@ -81,12 +88,12 @@ MonkeyRun read_stats(const std::string& path) {
     return run;
 }
 
-// "monkey: 300 s: ..., resident memory 183000 kB" once a minute.
-std::vector<std::pair<long, long>> memory_lines(const std::string& output) {
-    std::vector<std::pair<long, long>> samples;
-    static const std::regex line("monkey: (\\d+) s: .*resident memory (\\d+) kB");
+// "monkey: 300 s: ..., resident memory 183000 kB, texture cache ..." once a minute.
+std::vector<MemorySample> memory_lines(const std::string& output) {
+    std::vector<MemorySample> samples;
+    static const std::regex line("monkey: (\\d+) s: .*resident memory (\\d+) kB(?:, )?([^\\n]*)");
     for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
-        samples.emplace_back(std::stol((*it)[1]), std::stol((*it)[2]));
+        samples.push_back({std::stol((*it)[1]), std::stol((*it)[2]), (*it)[3]});
     return samples;
 }
 
@@ -244,8 +251,9 @@ TEST(Monkey, PlaysEveryScreenWithoutAnErrorAndStartsTheGameAgainAfterExit) {
         std::printf("monkey: %s: %ld s, %ld inputs, %zu screens, %zu states%s\n", where.c_str(), one.seconds,
                     one.inputs, one.screens.size(), one.states.size(),
                     one.seconds + 5 < length ? ", ended by the menu's Exit" : "");
-        for (const auto& [second, kb] : one.memory)
-            std::printf("monkey: %s: %ld s: resident memory %ld kB\n", where.c_str(), second, kb);
+        for (const MemorySample& sample : one.memory)
+            std::printf("monkey: %s: %ld s: resident memory %ld kB %s\n", where.c_str(), sample.second,
+                        sample.resident_kb, sample.textures.c_str());
         sum.seconds += one.seconds;
         sum.inputs += one.inputs;
         sum.clicks += one.clicks;

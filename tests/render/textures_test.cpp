@@ -2,12 +2,14 @@
 // the fatal missing picture.
 #include "core/requests.h"
 #include "render/gl_backend.h"
+#include "render/picture_prefetch.h"
 #include "render/textures.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -154,6 +156,38 @@ TEST_F(TextureCacheTest, FreeingTheCacheEndsLoadsWaitingForTheirUpload) {
     EXPECT_EQ(loaded, nullptr); // the cache and its textures are gone: nothing to hand out
     EXPECT_EQ(textures_pending_uploads(), 0);
     textures_serve_uploads(); // nothing left that could be written to
+}
+
+// Prefetched pictures load as if decoded by the load itself; a listed picture
+// that does not decode, or one taken already, falls back to the load's own decode.
+TEST_F(TextureCacheTest, PrefetchedPicturesLoadAsTheirOwnDecodeWould) {
+    std::FILE* damaged = std::fopen(path("room2/damaged.png").c_str(), "w");
+    std::fputs("not a picture", damaged);
+    std::fclose(damaged);
+    const std::vector<std::string> listed = picture_prefetch_list(path("room1"), false);
+    ASSERT_EQ(listed, (std::vector<std::string>{path("room1/a.png"), path("room1/b.png")}));
+    std::vector<std::string> deep = picture_prefetch_list(dir.string(), true);
+    EXPECT_EQ(deep.size(), 6u) << "the damaged file is listed by its name; reading it tells";
+    EXPECT_TRUE(picture_prefetch_list(path("no-such-folder"), true).empty());
+
+    picture_prefetch_start(deep, 2);
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_FALSE(picture_prefetch_take(path("room2/damaged.png"), rgba, width, height));
+    EXPECT_FALSE(picture_prefetch_take(path("elsewhere.png"), rgba, width, height)) << "not listed";
+    ASSERT_TRUE(picture_prefetch_take(path("room1/b.png"), rgba, width, height));
+    EXPECT_EQ(rgba.size(), 8u * 4 * 4);
+    EXPECT_FALSE(picture_prefetch_take(path("room1/b.png"), rgba, width, height)) << "taken once";
+
+    const Texture* a = textures_get(cache, path("room1/a.png"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->width, 8);
+    EXPECT_EQ(texture_alpha_at(a, 0, 0), 0);
+    EXPECT_EQ(texture_alpha_at(a, 7, 3), 255);
+    EXPECT_NE(textures_get(cache, path("room1/b.png")), nullptr) << "decoded again after its take";
+    picture_prefetch_finish();
+    picture_prefetch_finish(); // twice, and with nothing started, is harmless
+    EXPECT_FALSE(picture_prefetch_take(path("room10/a.png"), rgba, width, height));
 }
 
 TEST_F(TextureCacheTest, AWrapModeOtherThanClampOrRepeatIsAProgrammingError) {

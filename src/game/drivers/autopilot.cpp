@@ -2,6 +2,7 @@
 // waits for the game's states and locations, and the frame log.
 #include "game/drivers/autopilot.h"
 
+#include "core/startup_clock.h"
 #include "game/game.h"
 #include "game/play/gameplay.h"
 #include "game/play/hints.h"
@@ -244,6 +245,10 @@ void note_first_frame() {
     g.first_frame_noted = true;
     std::fprintf(g.frame_log.get(), "# first frame %.1f ms after launch (clock ticks of %ld ms)\n",
                  ms_since_launch(), 1000 / sysconf(_SC_CLK_TCK));
+    for (int phase = 0; phase < static_cast<int>(StartupPhase::COUNT); ++phase)
+        std::fprintf(g.frame_log.get(), "# start-up %s %.1f ms\n",
+                     startup_phase_name(static_cast<StartupPhase>(phase)),
+                     startup_phase_ms(static_cast<StartupPhase>(phase)));
     TextureCache* cache = textures_cache();
     if (!cache) return;
     std::vector<std::string> pictures;

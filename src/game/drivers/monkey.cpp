@@ -13,6 +13,7 @@
 #include "game/play/panel.h"
 #include "render/quad.h"
 #include "render/scene.h"
+#include "render/textures.h"
 #include "world/location.h"
 #include "world/location_runtime.h"
 
@@ -604,9 +605,25 @@ void count_frame(const MonkeyView& view) {
     ++g.states[monkey_state_name(view)];
 }
 
+// The pictures in the texture cache and the bytes their GL textures hold
+// (four a pixel), so a soak tells a filling cache from a leak.
+std::pair<size_t, long> texture_cache_size() {
+    TextureCache* cache = textures_cache();
+    if (!cache) return {0, 0};
+    std::lock_guard<std::mutex> hold(cache->table_lock);
+    long bytes = 0;
+    for (const auto& [key, texture] : cache->textures)
+        if (texture->loaded) bytes += 4L * texture->width * texture->height;
+    return {cache->textures.size(), bytes};
+}
+
 void report_progress() {
-    std::fprintf(stderr, "monkey: %u s: %ld inputs, %zu screens, %zu states, resident memory %ld kB\n",
-                 g.now_ms / 1000, g.counts.inputs, g.screens.size(), g.states.size(), resident_kb());
+    const auto [pictures, bytes] = texture_cache_size();
+    std::fprintf(stderr,
+                 "monkey: %u s: %ld inputs, %zu screens, %zu states, resident memory %ld kB, "
+                 "texture cache %zu pictures %ld kB\n",
+                 g.now_ms / 1000, g.counts.inputs, g.screens.size(), g.states.size(), resident_kb(), pictures,
+                 bytes / 1024);
 }
 } // namespace
 

@@ -60,6 +60,15 @@ protected:
             std::this_thread::sleep_for(5ms);
         }
     }
+    // Serves requests and uploads for a while.
+    static void serve_for(std::chrono::milliseconds span) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < until) {
+            requests_serve();
+            textures_serve_uploads();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
     // Waits, without serving anything, until the condition holds (at most 2 s).
     static bool wait_for(const std::function<bool()>& condition) {
         const auto until = std::chrono::steady_clock::now() + 2s;
@@ -293,6 +302,9 @@ TEST_F(Dialogs, CongratulationsWaitThreeSecondsAndALocationChangeCancelsThem) {
     std::thread first = start_script([] { congratulations_request("lantern", "cancelled"); }, first_done);
     ASSERT_TRUE(wait_for([] { return congratulations_waiting() == 1; }));
     gameplay_go_to("locations/05_garden/garden");
+    // The second request starts while the first still waits, but well after it, so the
+    // first's end is seen on its own even on a loaded machine.
+    serve_for(1500ms);
     std::thread second = start_script([] { congratulations_request("matches", "shown"); }, second_done);
     serve_until(first_done);
     first.join();
