@@ -220,6 +220,7 @@ void on_mouse_event(const SDL_Event& event) {
 void on_focus_change(bool gained) {
     if (!gained) {
         media_suspend_sound();
+        clickable_spots_key_up(); // its release goes to another window
         if (g.state == STATE_GAMEPLAY) gui_open_menu();
     } else if (g.state != STATE_LOADING) {
         media_resume_sound();

@@ -7,11 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-
-namespace fs = std::filesystem;
 
 namespace {
 const char* const ENGLISH_LOCALE = "LC_ALL= LC_MESSAGES= LANG=C.UTF-8";
@@ -28,18 +24,11 @@ std::string read_text(const std::string& path) {
 
 // The walkthrough's lines up to the one that takes that screenshot.
 std::string walkthrough_up_to(const std::string& screenshot) {
-    const std::string pilot = read_text(GLIMMER_SOURCE_DIR "/demo/walkthrough.txt");
-    const size_t at = pilot.find(screenshot);
-    if (at == std::string::npos) return "";
-    return pilot.substr(0, pilot.find('\n', at) + 1);
+    return pilot_up_to(read_text(GLIMMER_SOURCE_DIR "/demo/walkthrough.txt"), screenshot);
 }
 
 void keep_shots(const std::string& from) {
-    const char* keep = std::getenv("GLIMMER_KEEP_ACCESSIBILITY");
-    if (!keep || !*keep) return;
-    std::error_code error;
-    fs::create_directories(keep, error);
-    fs::copy(from, keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive, error);
+    keep_run_files("GLIMMER_KEEP_ACCESSIBILITY", from);
 }
 
 // Pixels of the outlines' bright yellow (the paintings have next to none).

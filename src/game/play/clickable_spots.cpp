@@ -111,8 +111,9 @@ Quad* add_outline(Scene* scene, const SpotShape& s) {
 // The location a click would go to now, or none while nothing of a location may be clicked.
 Location* clickable_location() {
     if (game_get_state() != STATE_GAMEPLAY || gameplay_suspended()) return nullptr;
-    // A modal screen or a film covers the location.
-    if (gameplay_get_state() != GP_PLAY || gameplay_get_mode() == MODE_VIDEO) return nullptr;
+    // A modal screen, the in-game menu or a film covers the location.
+    if (gameplay_get_state() != GP_PLAY || gui_menu_open() || gameplay_get_mode() == MODE_VIDEO)
+        return nullptr;
     return gameplay_overlay_open() ? gameplay_overlay_location() : gameplay_main_location();
 }
 
