@@ -351,6 +351,7 @@ void game_setup() {
     settings_set_state_hook(game_set_state);
     settings_build();
     accessibility_panel_build();
+    clickable_spots_build();
     ho_init();
     auto bind = [&](const char* picture) { texture_use(textures_get(textures, picture)); };
     bind("share/frostwick/gui/b1.png");

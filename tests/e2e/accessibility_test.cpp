@@ -98,12 +98,19 @@ TEST(Accessibility, ADialogAndTheDiaryInLargeTextAndTheClickableSpotsOutlined) {
     keep_shots(run.folder + "/shots");
 }
 
-TEST(Accessibility, AHiddenObjectSceneOutlinesNothing) {
+// The eye above the hint corner shows the spots for two seconds; a search shows none.
+TEST(Accessibility, TheSpotsButtonShowsThemForTwoSecondsAndASearchOutlinesNothing) {
     RunOptions options = walkthrough_options(walkthrough_up_to("walkthrough/12-search.png") +
                                              "+100 key Space\n"
                                              "+800 screenshot @OUT@/shots/spots-search.png\n"
                                              "+100 key F4 alt\n");
     ASSERT_FALSE(options.pilot.empty());
+    const std::string lit = "walkthrough/10-lamp-lit.png\n";
+    const size_t at = options.pilot.find(lit);
+    ASSERT_NE(at, std::string::npos);
+    options.pilot.insert(at + lit.size(), "+100 click 980 192\n"
+                                          "+500 screenshot @OUT@/shots/spots-button.png\n"
+                                          "+2500 screenshot @OUT@/shots/spots-button-gone.png\n");
     options.environment = "GLIMMER_AUTOPILOT_SHOTS=@OUT@/shots";
     options.game_environment = ENGLISH_LOCALE;
     options.save_files["accessibility"] = "clickable_spots=toggle\n";
@@ -112,6 +119,8 @@ TEST(Accessibility, AHiddenObjectSceneOutlinesNothing) {
     const Screenshot search = run.shot("shots/spots-search.png"),
                      before = run.shot("shots/walkthrough/12-search.png");
     ASSERT_TRUE(search.loaded() && before.loaded()) << run.log;
+    EXPECT_GT(outline_pixels(run.shot("shots/spots-button.png")), 200);
+    EXPECT_LT(outline_pixels(run.shot("shots/spots-button-gone.png")), 20);
     EXPECT_LT(outline_pixels(search), outline_pixels(before) + 20);
     keep_shots(run.folder + "/shots");
 }

@@ -29,6 +29,9 @@ constexpr int LARGEST_RECTANGLE = 2048; // a pictureless outline is never made l
 constexpr uint8_t YELLOW[4] = {255, 230, 0, 255};
 constexpr uint8_t BLACK[4] = {0, 0, 0, 255};
 const std::string OUTLINE_KEYS = ":outline"; // the outlines' textures, released when they go
+// The button: an eye right above the hint corner, over the painting's edge.
+const char* const BUTTON_PICTURE = "share/frostwick/gui/cursors/cursor_eye.png";
+constexpr float BUTTON_X = 980, BUTTON_Y = 192, BUTTON_SIZE = 96, BUTTON_DEPTH = 7.9f;
 
 struct ClickableSpots {
     std::atomic<int> mode{static_cast<int>(SpotsMode::HOLD)}; // any thread sets it
@@ -44,7 +47,8 @@ struct ClickableSpots {
     std::string location_name;
     int mode_shown = 0;
     unsigned built_ms = 0;
-} g; // main thread, but for mode
+    Quad* button = nullptr; // the spots button; owned by the Scene
+} g;                        // main thread, but for mode
 
 bool inside_picture(const Texture* picture, int x, int y, int width, int height) {
     if (x < 0 || y < 0 || x >= width || y >= height) return false;
@@ -221,6 +225,22 @@ std::vector<uint8_t> clickable_spots_outline_pixels(const Texture* picture, int 
     return rgba;
 }
 
+void clickable_spots_build() {
+    auto quad = quad_new();
+    quad_set_position(quad.get(), BUTTON_X, BUTTON_Y);
+    quad_set_size(quad.get(), BUTTON_SIZE, BUTTON_SIZE);
+    quad_set_depth(quad.get(), BUTTON_DEPTH);
+    quad_set_texture(quad.get(), textures_get(textures_cache(), BUTTON_PICTURE));
+    quad_hide(quad.get());
+    g.button = scene_add_quad(scene_get(), std::move(quad));
+}
+
+bool clickable_spots_treat_click(float x, float y) {
+    if (!g.button || quad_is_hidden(g.button) || !quad_hit(g.button, x, y)) return false;
+    clickable_spots_show_briefly();
+    return true;
+}
+
 void clickable_spots_set_mode(SpotsMode mode) {
     g.mode = static_cast<int>(mode);
 }
@@ -239,7 +259,15 @@ void clickable_spots_show_briefly() {
 }
 
 void clickable_spots_update(unsigned now_ms) {
-    Location* location = asked_for(now_ms) ? clickable_location() : nullptr;
+    Location* clickable = clickable_location();
+    // The button shows in plain play; hidden-object scenes and minigames have panels of their own.
+    if (g.button) {
+        if (clickable && gameplay_get_mode() == MODE_INVENTORY)
+            quad_show(g.button);
+        else
+            quad_hide(g.button);
+    }
+    Location* location = asked_for(now_ms) ? clickable : nullptr;
     if (!location) {
         if (!g.outlines.empty() || g.location) take_away();
         // A toggle left on outside the gameplay would surprise the player on return.
@@ -255,6 +283,7 @@ void clickable_spots_update(unsigned now_ms) {
 
 void clickable_spots_clear() {
     take_away();
+    g.button = nullptr;
     g.key_held = false;
     g.toggled_on = false;
     g.brief_pending = false;

@@ -47,6 +47,13 @@ std::vector<SpotShape> clickable_spots_shapes(Location* location, int mode);
 // of none outlines a fully opaque width × height rectangle. RGBA bytes.
 std::vector<uint8_t> clickable_spots_outline_pixels(const Texture* picture, int width, int height, int ring);
 
+// Builds the spots button (an eye over the right of the panel, shown in plain
+// play) hidden in the Scene. Main thread, at start-up after the gameplay.
+void clickable_spots_build();
+// A click on the shown spots button shows the outlines for two seconds; true
+// when the click was the button's.
+bool clickable_spots_treat_click(float x, float y);
+
 // Hold or toggle for the Space key (the player's accessibility choice). Any thread.
 void clickable_spots_set_mode(SpotsMode mode);
 // The Space key went down or up in the gameplay.
@@ -58,7 +65,8 @@ void clickable_spots_show_briefly();
 // shows the location to click, takes them away when they are no longer asked
 // for or the location changed under them. now_ms is the tick count.
 void clickable_spots_update(unsigned now_ms);
-// Takes every outline away and forgets the key (leaving the gameplay, shutdown).
+// Takes every outline away and forgets the key (leaving the gameplay, shutdown;
+// at shutdown it also gives up the button, which the Scene frees).
 void clickable_spots_clear();
 // Outlines in the Scene now (tests, screenshots).
 int clickable_spots_outlined();
