@@ -108,7 +108,7 @@ TEST(Accessibility, TheSpotsButtonShowsThemForTwoSecondsAndASearchOutlinesNothin
     const std::string lit = "walkthrough/10-lamp-lit.png\n";
     const size_t at = options.pilot.find(lit);
     ASSERT_NE(at, std::string::npos);
-    options.pilot.insert(at + lit.size(), "+100 click 980 192\n"
+    options.pilot.insert(at + lit.size(), "+100 click 980 172\n"
                                           "+500 screenshot @OUT@/shots/spots-button.png\n"
                                           "+2500 screenshot @OUT@/shots/spots-button-gone.png\n");
     options.environment = "GLIMMER_AUTOPILOT_SHOTS=@OUT@/shots";

@@ -29,9 +29,11 @@ constexpr int LARGEST_RECTANGLE = 2048; // a pictureless outline is never made l
 constexpr uint8_t YELLOW[4] = {255, 230, 0, 255};
 constexpr uint8_t BLACK[4] = {0, 0, 0, 255};
 const std::string OUTLINE_KEYS = ":outline"; // the outlines' textures, released when they go
-// The button: an eye right above the hint corner, over the painting's edge.
+// The button: the eye cursor's picture, cut to the eye, right above the hint
+// corner and below the demo's lowest portal at that edge.
 const char* const BUTTON_PICTURE = "share/frostwick/gui/cursors/cursor_eye.png";
-constexpr float BUTTON_X = 980, BUTTON_Y = 192, BUTTON_SIZE = 96, BUTTON_DEPTH = 7.9f;
+constexpr float BUTTON_X = 980, BUTTON_Y = 172, BUTTON_WIDTH = 72, BUTTON_HEIGHT = 52, BUTTON_DEPTH = 7.9f;
+constexpr float EYE_LEFT = 0.2f, EYE_TOP = 0.28f, EYE_RIGHT = 0.8f, EYE_BOTTOM = 0.72f;
 
 struct ClickableSpots {
     std::atomic<int> mode{static_cast<int>(SpotsMode::HOLD)}; // any thread sets it
@@ -228,7 +230,8 @@ std::vector<uint8_t> clickable_spots_outline_pixels(const Texture* picture, int 
 void clickable_spots_build() {
     auto quad = quad_new();
     quad_set_position(quad.get(), BUTTON_X, BUTTON_Y);
-    quad_set_size(quad.get(), BUTTON_SIZE, BUTTON_SIZE);
+    quad_set_size(quad.get(), BUTTON_WIDTH, BUTTON_HEIGHT);
+    quad_set_texcoords(quad.get(), EYE_LEFT, EYE_TOP, EYE_RIGHT, EYE_BOTTOM);
     quad_set_depth(quad.get(), BUTTON_DEPTH);
     quad_set_texture(quad.get(), textures_get(textures_cache(), BUTTON_PICTURE));
     quad_hide(quad.get());
