@@ -412,6 +412,8 @@ void media_init_with(int argc, char** argv, const MediaOptions& options) {
     g_media_texture.width = 0;
     g_media_texture.height = 0;
     g_media_texture.wrap = 0;
+    // Frames are uploaded without alpha: the picture is opaque, for hit tests and for drawing.
+    g_media_texture.opaque = true;
     g_media_texture.gl_name = gl_backend_new_texture_name();
     // Until the first frame (a slow or missing video) the texture is opaque
     // black: a GL texture without a picture draws as the quad's plain white.

@@ -3,8 +3,12 @@
 
 #include <GL/gl.h>
 
+#include "render/overdraw.h"
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <unordered_map>
 
 namespace {
 struct Vertex {
@@ -14,16 +18,24 @@ struct Vertex {
 };
 
 struct Backend {
-    bool headless = false;             // no GL at all; set once before use
-    unsigned next_fake_name = 1;       // texture names of the headless variant
-    std::vector<Vertex> batch;         // quads waiting for one draw call
-    unsigned bound_texture = 0;        // texture of the batch
-    int bound_wrap = -1;               // wrap mode of the batch
-    int blend = -1;                    // blend function in force (-1: unknown)
-    std::vector<DrawItem> recorded;    // headless: items drawn since the last clear
-    std::vector<DrawOutline> outlines; // headless: outlines drawn since the last clear
-    unsigned long batches = 0;         // draw calls made
+    bool headless = false;                           // no GL at all; set once before use
+    unsigned next_fake_name = 1;                     // texture names of the headless variant
+    std::vector<Vertex> batch;                       // quads waiting for one draw call
+    unsigned bound_texture = 0;                      // texture of the batch
+    int bound_wrap = -1;                             // wrap mode of the batch
+    int blend = -1;                                  // blend function in force (-1: unknown)
+    std::vector<DrawItem> recorded;                  // headless: items drawn since the last clear
+    std::vector<DrawOutline> outlines;               // headless: outlines drawn since the last clear
+    unsigned long batches = 0;                       // draw calls made
+    std::vector<DrawItem> pending;                   // items queued since the last flush
+    bool blending = true;                            // GL_BLEND is on (solid items turn it off)
+    bool culling = true;                             // covered items are left out, solid ones not blended
+    std::unordered_map<unsigned, uint64_t> uploaded; // headless: texture name → checksum of its bytes
+    float nearest = -std::numeric_limits<float>::infinity(); // depth of the nearest item since the clear
+    FillFigures fill;                                        // since the clear
 } g;
+
+constexpr float NOTHING_DRAWN = -std::numeric_limits<float>::infinity();
 
 void apply_wrap(int wrap) {
     GLint mode = wrap == 1 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -36,6 +48,15 @@ void apply_blend(int mode) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     else if (mode == BLEND_ADDITIVE)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
+
+// Solid items replace their pixels: blending them would only cost time.
+void set_blending(bool on) {
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    g.blending = on;
 }
 
 void specify_texture(unsigned name, GLint internal_format, const uint8_t* rgba, int width, int height,
@@ -65,6 +86,7 @@ void gl_backend_init_state() {
     g.bound_texture = 0;
     g.bound_wrap = -1;
     g.blend = -1;
+    g.blending = true;
     if (g.headless) return;
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
@@ -87,6 +109,8 @@ void gl_backend_set_viewport(int x, int y, int width, int height) {
 
 void gl_backend_clear() {
     gl_backend_flush();
+    g.nearest = NOTHING_DRAWN;
+    g.fill = {};
     if (g.headless) return;
     glClearColor(0, 0, 0, 0);
     glClearDepth(1.0);
@@ -101,7 +125,14 @@ unsigned gl_backend_new_texture_name() {
 }
 
 void gl_backend_upload(unsigned name, const uint8_t* rgba, int width, int height) {
-    if (g.headless) return;
+    if (g.headless) {
+        // FNV-1a: enough to tell that the same bytes came back.
+        uint64_t hash = 14695981039346656037ull;
+        for (size_t i = 0, n = static_cast<size_t>(width) * height * 4; rgba && i < n; ++i)
+            hash = (hash ^ rgba[i]) * 1099511628211ull;
+        g.uploaded[name] = hash;
+        return;
+    }
     gl_backend_flush();
     specify_texture(name, GL_RGBA, rgba, width, height, 0);
 }
@@ -120,20 +151,44 @@ void gl_backend_delete_texture(unsigned name) {
     if (g.bound_texture == name) g.bound_texture = 0;
 }
 
+namespace {
+void draw_batch() {
+    if (g.headless || g.batch.empty()) return;
+    const Vertex* v = g.batch.data();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &v->x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
+    glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->r);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(g.batch.size()));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    g.batch.clear();
+    g.batches++;
+}
+} // namespace
+
 void gl_backend_draw(const DrawItem& item) {
-    if (g.headless) {
-        g.recorded.push_back(item);
-        if (item.texture != g.bound_texture || item.blend != g.blend || item.wrap != g.bound_wrap)
-            g.batches++;
-        g.bound_texture = item.texture;
-        g.bound_wrap = item.wrap;
-        if (item.blend == BLEND_NORMAL || item.blend == BLEND_ADDITIVE) g.blend = item.blend;
-        return;
-    }
+    g.pending.push_back(item);
+    if (!g.headless) return;
+    g.recorded.push_back(item);
+    if (item.texture != g.bound_texture || item.blend != g.blend || item.wrap != g.bound_wrap) g.batches++;
+    g.bound_texture = item.texture;
+    g.bound_wrap = item.wrap;
+    if (item.blend == BLEND_NORMAL || item.blend == BLEND_ADDITIVE) g.blend = item.blend;
+}
+
+namespace {
+// Adds one item to the batch; a change of texture, wrap, blend function or
+// blending on or off draws the batch first.
+void batch_item(const DrawItem& item, bool solid) {
     bool blend_changes =
         (item.blend == BLEND_NORMAL || item.blend == BLEND_ADDITIVE) && item.blend != g.blend;
-    if (item.texture != g.bound_texture || item.wrap != g.bound_wrap || blend_changes) {
-        gl_backend_flush();
+    bool blending_changes = solid == g.blending;
+    if (item.texture != g.bound_texture || item.wrap != g.bound_wrap || blend_changes || blending_changes) {
+        draw_batch();
         if (item.texture != g.bound_texture || item.wrap != g.bound_wrap) {
             glBindTexture(GL_TEXTURE_2D, item.texture);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -146,17 +201,43 @@ void gl_backend_draw(const DrawItem& item) {
             apply_blend(item.blend);
             g.blend = item.blend;
         }
+        if (blending_changes) set_blending(!solid);
     }
     for (const DrawVertex& c : item.corners)
         g.batch.push_back({c.x, c.y, c.z, c.u, c.v, item.r, item.g, item.b, item.a});
 }
+} // namespace
+
+void gl_backend_flush() {
+    if (!g.pending.empty()) {
+        const std::vector<DrawHow> how = g.culling ? overdraw_plan(g.pending, g.nearest)
+                                                   : std::vector<DrawHow>(g.pending.size(), DRAW_BLENDED);
+        overdraw_count(g.pending, how, g.fill);
+        for (size_t i = 0; i < g.pending.size(); ++i) {
+            g.nearest = std::max(g.nearest, g.pending[i].corners[0].z);
+            if (!g.headless && how[i] != DRAW_NOT) batch_item(g.pending[i], how[i] == DRAW_SOLID);
+        }
+        g.pending.clear();
+    }
+    draw_batch();
+}
+
+void gl_backend_set_culling(bool on) {
+    g.culling = on;
+}
+
+FillFigures gl_backend_fill() {
+    return g.fill;
+}
 
 void gl_backend_draw_outline(const DrawOutline& o) {
+    gl_backend_flush();
+    g.nearest = std::max(g.nearest, o.z);
     if (g.headless) {
         g.outlines.push_back(o);
         return;
     }
-    gl_backend_flush();
+    if (!g.blending) set_blending(true);
     if (g.blend != BLEND_NORMAL) {
         apply_blend(BLEND_NORMAL);
         g.blend = BLEND_NORMAL;
@@ -173,23 +254,6 @@ void gl_backend_draw_outline(const DrawOutline& o) {
     glEnd();
     glColor4f(1, 1, 1, 1);
     glEnable(GL_TEXTURE_2D);
-    g.batches++;
-}
-
-void gl_backend_flush() {
-    if (g.headless || g.batch.empty()) return;
-    const Vertex* v = g.batch.data();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &v->x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
-    glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->r);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(g.batch.size()));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    g.batch.clear();
     g.batches++;
 }
 
@@ -220,6 +284,15 @@ void gl_backend_clear_recorded() {
     g.recorded.clear();
     g.outlines.clear();
 }
+uint64_t gl_backend_uploaded_checksum(unsigned name) {
+    auto found = g.uploaded.find(name);
+    return found == g.uploaded.end() ? 0 : found->second;
+}
+
+void gl_backend_forget_uploads() {
+    g.uploaded.clear();
+}
+
 unsigned long gl_backend_batches_drawn() {
     return g.batches;
 }

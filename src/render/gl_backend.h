@@ -1,9 +1,11 @@
 // The one place that calls OpenGL. Main thread only.
 //
-// The rest of the engine hands plain draw items to this backend. Items that
-// share a texture and a blend mode are batched and drawn with one vertex-array
-// call; a change of texture, wrap or blend mode flushes the batch, so the
-// drawing order (and therefore the depth order) is exactly the order of calls.
+// The rest of the engine hands plain draw items to this backend. They wait
+// until the next flush, which leaves out those a later solid item covers and
+// draws solid ones without blending (render/overdraw.h). Items that share a
+// texture and a blend mode are batched and drawn with one vertex-array call;
+// a change of texture, wrap or blending ends the batch, so the drawing order
+// (and therefore the depth order) is exactly the order of calls.
 //
 // The headless variant makes no GL call at all: texture names come from a
 // counter and every draw item is recorded, so logic, tools and unit tests run
@@ -28,6 +30,14 @@ struct DrawItem {
     int blend;        // BLEND_NORMAL, BLEND_ADDITIVE, or another value: keep the previous function
     float r, g, b, a; // colour multiplied into the texture
     DrawVertex corners[4];
+    bool opaque = false; // every pixel of the texture is opaque
+};
+
+// What a frame's drawing costs, in screens (the virtual screen's area).
+struct FillFigures {
+    double queued = 0;  // pixels of every item queued, as if all were drawn and blended
+    double filled = 0;  // pixels written by drawn items, clipped to the screen
+    double blended = 0; // the part of them that was blended
 };
 
 // Selects the headless variant; call before anything else (tools, unit tests).
@@ -54,19 +64,30 @@ struct DrawOutline {
     float r, g, b, a;               // line colour
 };
 
-// Queues one quadrilateral; flushes first when texture, wrap or blend differ.
+// Queues one quadrilateral. Queued items are drawn at the next flush, in
+// their order, except those a later solid item wholly covers (render/overdraw.h).
 void gl_backend_draw(const DrawItem& item);
 // Draws an outline at once, over everything queued before it (which is flushed).
 void gl_backend_draw_outline(const DrawOutline& outline);
 // Draws whatever is queued. The main loop calls it before reading or swapping.
 void gl_backend_flush();
 
+// With false, every item is drawn and blended as queued (tests compare a
+// frame drawn both ways). On by default.
+void gl_backend_set_culling(bool on);
+// The pixels filled and blended since the last clear (the frame so far).
+FillFigures gl_backend_fill();
+
 // Reads the current frame (after a flush) as RGBA rows, top first.
 std::vector<uint8_t> gl_backend_read_frame(int width, int height);
 
-// Headless recording: every item and outline drawn since the last clear.
+// Headless recording: every item queued and outline drawn since the last clear.
 const std::vector<DrawItem>& gl_backend_recorded();
 const std::vector<DrawOutline>& gl_backend_recorded_outlines();
 void gl_backend_clear_recorded();
+// Headless: a checksum of the bytes last uploaded under a texture name (0 when none).
+uint64_t gl_backend_uploaded_checksum(unsigned name);
+// Headless: forgets every upload, as a lost context loses its textures (tests).
+void gl_backend_forget_uploads();
 // GL calls that drew a batch since start-up (both variants count).
 unsigned long gl_backend_batches_drawn();

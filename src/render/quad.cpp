@@ -104,6 +104,7 @@ void quad_draw(Quad* quad, float dt, float mouse_x, float mouse_y) {
         quad->g,
         quad->b,
         quad->alpha,
-        {corner(-hw, hh, ul, vt), corner(hw, hh, ur, vt), corner(hw, -hh, ur, vb), corner(-hw, -hh, ul, vb)}};
+        {corner(-hw, hh, ul, vt), corner(hw, hh, ur, vt), corner(hw, -hh, ur, vb), corner(-hw, -hh, ul, vb)},
+        texture->opaque};
     gl_backend_draw(item);
 }

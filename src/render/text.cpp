@@ -65,32 +65,30 @@ std::string text_key(const char* text, const TextFont& font) {
     return ":text:" + font.path + ":" + std::to_string(font.size % 256) + ":" + text;
 }
 
-Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int align, const TextFont& font) {
-    ENGINE_CHECK(cache != nullptr, "textures_gizmo_get_text", "textures");
-    ENGINE_CHECK(text != nullptr, "textures_gizmo_get_text", "textures");
-
-    const std::string key = text_key(text, font);
-    if (Texture* cached = textures_find(cache, key)) return cached;
-    const StartupTimer timer(StartupPhase::TEXT);
+namespace {
+// The text's RGBA bytes and size; empty when the font cannot be opened or
+// there is nothing to draw.
+std::vector<uint8_t> render_text(const std::string& text, int align, const TextFont& font, int& width,
+                                 int& height) {
     TTF_Font* ttf = font_for(font);
-    if (!ttf) return nullptr;
+    if (!ttf) return {};
     std::vector<RenderedLine> lines;
     const int line_skip = TTF_FontLineSkip(ttf);
-    for (const std::string& line : split_lines(text)) {
+    for (const std::string& line : split_lines(text.c_str())) {
         RenderedLine rendered;
         if (!line.empty()) rendered.surface = TTF_RenderUTF8_Blended(ttf, line.c_str(), {255, 255, 255, 255});
         if (rendered.surface) rendered.width = rendered.surface->w;
         lines.push_back(rendered);
     }
 
-    int width = 0;
+    width = 0;
     for (const RenderedLine& line : lines)
         width = std::max(width, line.width);
-    int height = static_cast<int>(lines.size()) * line_skip;
+    height = static_cast<int>(lines.size()) * line_skip;
     if (width < 1 || height < 1) {
         for (RenderedLine& line : lines)
             SDL_FreeSurface(line.surface);
-        return nullptr;
+        return {};
     }
 
     // White glyphs over transparent black: every byte of a pixel is its coverage.
@@ -119,7 +117,26 @@ Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int alig
         SDL_UnlockSurface(argb);
         SDL_FreeSurface(argb);
     }
-    return textures_add_generated(cache, key, std::move(rgba), width, height, 0);
+    return rgba;
+}
+} // namespace
+
+Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int align, const TextFont& font) {
+    ENGINE_CHECK(cache != nullptr, "textures_gizmo_get_text", "textures");
+    ENGINE_CHECK(text != nullptr, "textures_gizmo_get_text", "textures");
+
+    const std::string key = text_key(text, font);
+    if (Texture* cached = textures_find(cache, key)) return cached;
+    const StartupTimer timer(StartupPhase::TEXT);
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba = render_text(text, align, font, width, height);
+    if (rgba.empty()) return nullptr;
+    // A lost GL context has the text rendered again rather than its bytes kept.
+    auto remake = [text = std::string(text), align, font] {
+        int w = 0, h = 0;
+        return render_text(text, align, font, w, h);
+    };
+    return textures_add_generated(cache, key, std::move(rgba), width, height, 0, remake);
 }
 
 void main_request_text(Texture** destination, const char* text, const TextFont& font, int align) {

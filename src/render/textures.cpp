@@ -52,11 +52,39 @@ struct TextureModule {
     fatal_exit(-1);
 }
 
+// The GL texture holds the bytes from now on; those that can be had again
+// (from the file, or by making the texture again) are not kept twice.
 void upload_now(Texture* texture) {
     unsigned name = gl_backend_new_texture_name();
     gl_backend_upload(name, texture->pixels.data(), texture->width, texture->height);
     texture->gl_name = name;
     texture->loaded = 1;
+    if (!texture->source.empty() || texture->remake) std::vector<uint8_t>().swap(texture->pixels);
+}
+
+std::shared_ptr<const AlphaMask> alpha_mask_of(const std::vector<uint8_t>& rgba) {
+    auto mask = std::make_shared<AlphaMask>(rgba.size() / 4);
+    for (size_t i = 0; i < mask->size(); ++i)
+        (*mask)[i] = rgba[i * 4 + 3];
+    return mask;
+}
+
+// The texture's bytes again: decoded from its file, made again, or those it kept.
+// Empty when they cannot be had at its size.
+std::vector<uint8_t> bytes_again(const Texture& texture) {
+    std::vector<uint8_t> rgba;
+    if (!texture.source.empty()) {
+        int width = 0, height = 0;
+        if (!textures_decode(texture.source, rgba, width, height) || width != texture.width ||
+            height != texture.height)
+            rgba.clear();
+    } else if (texture.remake) {
+        rgba = texture.remake();
+    } else {
+        rgba = texture.pixels;
+    }
+    if (rgba.size() != static_cast<size_t>(texture.width) * texture.height * 4) rgba.clear();
+    return rgba;
 }
 
 // Waits until the main thread has uploaded a listed request or the cache
@@ -164,23 +192,36 @@ void textures_set_missing_handler(TextureMissingHandler handler) {
     g.missing_handler = handler;
 }
 
-Texture* textures_get_ex(TextureCache* cache, const std::string& path, bool threaded) {
+Texture* textures_get_ex(TextureCache* cache, const std::string& path, bool threaded, PictureUse use) {
     if (!cache) return nullptr;
     // An empty path names no picture: it fails to decode and ends the program like any missing one.
-    if (Texture* cached = textures_find(cache, path)) return cached;
+    if (Texture* cached = textures_find(cache, path)) {
+        if (use == PICTURE_HIT_TESTED) textures_keep_alpha(cached);
+        return cached;
+    }
 
     const StartupTimer timer(StartupPhase::PICTURES); // the decode and the upload
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
     if (!picture_prefetch_take(path, rgba, width, height) && !textures_decode(path, rgba, width, height))
         picture_not_found(path);
-    return textures_insert_decoded(cache, path, std::move(rgba), width, height, threaded);
+    return textures_insert_decoded(cache, path, std::move(rgba), width, height, threaded, use);
+}
+
+void textures_keep_alpha(const Texture* texture) {
+    if (!texture || texture->opaque || texture->alpha_mask.load()) return;
+    // A generated texture without a remake keeps its bytes; any other is made again.
+    std::vector<uint8_t> rgba = bytes_again(*texture);
+    if (!rgba.empty()) texture->alpha_mask.store(alpha_mask_of(rgba));
 }
 
 Texture* textures_insert_decoded(TextureCache* cache, const std::string& path, std::vector<uint8_t> rgba,
-                                 int width, int height, bool threaded) {
+                                 int width, int height, bool threaded, PictureUse use) {
     if (!cache || path.empty()) return nullptr;
     auto texture = std::make_unique<Texture>();
+    texture->opaque = textures_pixels_opaque(rgba);
+    if (use == PICTURE_HIT_TESTED && !texture->opaque) texture->alpha_mask.store(alpha_mask_of(rgba));
+    texture->source = path;
     texture->pixels = std::move(rgba);
     texture->width = static_cast<uint16_t>(width);
     texture->height = static_cast<uint16_t>(height);
@@ -192,7 +233,12 @@ Texture* textures_insert_decoded(TextureCache* cache, const std::string& path, s
         std::lock_guard<std::mutex> hold(cache->table_lock);
         auto [it, fresh] = cache->textures.try_emplace(path, std::move(texture));
         // Another thread may have loaded the same path meanwhile: its texture wins.
-        if (!fresh) return it->second.get();
+        if (!fresh) {
+            // try_emplace left this one untouched: its mask serves the winner.
+            if (!it->second->alpha_mask.load() && texture->alpha_mask.load())
+                it->second->alpha_mask.store(texture->alpha_mask.load());
+            return it->second.get();
+        }
         inserted = it->second.get();
         if (via_main_thread) {
             // Listed before the table lock goes, so no release can free it unseen.
@@ -214,9 +260,11 @@ Texture* textures_insert_decoded(TextureCache* cache, const std::string& path, s
 }
 
 Texture* textures_add_generated(TextureCache* cache, const std::string& key, std::vector<uint8_t> rgba,
-                                int width, int height, int wrap) {
+                                int width, int height, int wrap, TextureRemake remake) {
     if (!cache) return nullptr;
     auto texture = std::make_unique<Texture>();
+    texture->remake = std::move(remake);
+    texture->opaque = textures_pixels_opaque(rgba);
     texture->pixels = std::move(rgba);
     texture->width = static_cast<uint16_t>(width);
     texture->height = static_cast<uint16_t>(height);
@@ -251,6 +299,12 @@ int textures_pending_uploads() {
                                           [](const UploadRequest* request) { return !request->done; }));
 }
 
+bool textures_pixels_opaque(const std::vector<uint8_t>& rgba) {
+    for (size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+        if (rgba[alpha] != 255) return false;
+    return !rgba.empty();
+}
+
 bool texture_use(const Texture* texture) {
     if (!texture || !texture->loaded) return false;
     int wrap = texture->wrap;
@@ -263,17 +317,30 @@ int texture_alpha_at(const Texture* texture, unsigned x, unsigned y) {
     x &= 0xFFFFu;
     y &= 0xFFFFu;
     if (x >= texture->width || y >= texture->height) return 0;
-    return texture->pixels[(static_cast<size_t>(x) + static_cast<size_t>(y) * texture->width) * 4 + 3];
+    if (texture->opaque) return 255;
+    std::shared_ptr<const AlphaMask> mask = texture->alpha_mask.load();
+    if (!mask) {
+        textures_keep_alpha(texture);
+        mask = texture->alpha_mask.load();
+    }
+    const size_t at = static_cast<size_t>(x) + static_cast<size_t>(y) * texture->width;
+    return mask && at < mask->size() ? (*mask)[at] : 0;
 }
 
 void textures_gizmo_reload(TextureCache* cache) {
     if (!cache) return;
     std::lock_guard<std::mutex> hold(cache->table_lock);
     for (auto& [key, texture] : cache->textures) {
-        if (!texture->loaded || texture->pixels.empty()) continue;
+        if (!texture->loaded) continue;
         int wrap = texture->wrap;
         ENGINE_CHECK(wrap == 0 || wrap == 1, "textures_gizmo_reload", "textures");
-        gl_backend_upload(texture->gl_name, texture->pixels.data(), texture->width, texture->height);
+        const std::vector<uint8_t> rgba = bytes_again(*texture);
+        if (rgba.empty()) {
+            // The file changed or went away: the texture stays empty rather than the game ending.
+            std::fprintf(stderr, "ERROR: %s not found.\n", key.c_str());
+            continue;
+        }
+        gl_backend_upload(texture->gl_name, rgba.data(), texture->width, texture->height);
     }
 }
 

@@ -590,7 +590,7 @@ private:
         return false;
     }
     // A file argument: the picture, decoded by the prefetch when it could.
-    bool read_picture(Texture*& picture) {
+    bool read_picture(Texture*& picture, PictureUse use = PICTURE_DRAWN) {
         std::string file;
         if (!read_word(file, "ERROR: %s: file name expected.\n")) return false;
         std::string path = DATA_FOLDER + file;
@@ -598,24 +598,28 @@ private:
             report("ERROR: %s: path longer than 255 characters: %s.\n", path.c_str());
             return false;
         }
-        picture = load_picture(path);
+        picture = load_picture(path, use);
         return true;
     }
 
-    Texture* load_picture(const std::string& path) {
-        if (Texture* cached = textures_find(loc_->textures, path)) return cached;
+    // An object's picture is hit-tested by alpha: it keeps an alpha mask.
+    Texture* load_picture(const std::string& path, PictureUse use = PICTURE_DRAWN) {
+        if (Texture* cached = textures_find(loc_->textures, path)) {
+            if (use == PICTURE_HIT_TESTED) textures_keep_alpha(cached);
+            return cached;
+        }
         Clock::time_point start = Clock::now();
         DecodeJob* job = prefetch_.take(path);
         if (job) {
             t_times.decode_wait_ms += ms_since(start);
             start = Clock::now();
             Texture* texture = textures_insert_decoded(loc_->textures, path, std::move(job->rgba), job->width,
-                                                       job->height, threaded_);
+                                                       job->height, threaded_, use);
             t_times.upload_ms += ms_since(start);
             return texture;
         }
         // Not prefetched, or undecodable: the cache loads it or reports it missing.
-        Texture* texture = textures_get_ex(loc_->textures, path, threaded_);
+        Texture* texture = textures_get_ex(loc_->textures, path, threaded_, use);
         t_times.decode_ms += ms_since(start);
         return texture;
     }
@@ -674,7 +678,7 @@ private:
             }
         } else if (same_word(keyword, "TEXTURE")) {
             Texture* picture = nullptr;
-            if (!read_picture(picture))
+            if (!read_picture(picture, PICTURE_HIT_TESTED))
                 step = Step::STOP;
             else if (o.kind == OBJECT_FRAMESEQ) {
                 o.frame_count.add(1);

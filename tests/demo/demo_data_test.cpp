@@ -7,6 +7,7 @@
 
 #include "core/fatal.h"
 #include "render/gl_backend.h"
+#include "render/quad.h"
 #include "render/scene.h"
 #include "render/text.h"
 #include "render/textures.h"
@@ -712,4 +713,43 @@ TEST(DemoStory, TheHiddenObjectSceneFitsTheListAndTheFoundBits) {
     }
     EXPECT_GE(several, 2);
     EXPECT_NE(read_text(ROOT / "common/variables").find("INTEGER ho_bedroom_found = -1"), std::string::npos);
+}
+
+TEST(DemoStory, AlphaMasksAnswerHitTestsAsTheDecodedPicturesDo) {
+    // Object pictures keep only an alpha mask once uploaded; every pixel's
+    // alpha must be the one the picture file holds.
+    gl_backend_set_headless(true);
+    textures_set_missing_handler(
+        [](const std::string& path) { throw std::runtime_error(path + " not found"); });
+    size_t pictures = 0;
+    for (const auto& [name, script] : story_locations()) {
+        SCOPED_TRACE(name);
+        TextureCache* cache = textures_new();
+        Scene* scene = scene_new(cache, 0);
+        auto location = location_new(scene, cache);
+        location_load(location.get(), name, false, false);
+        std::set<const Texture*> seen;
+        for (const auto& o : location->objects) {
+            const Texture* texture = o->quad ? static_cast<Texture*>(o->quad->texture) : nullptr;
+            // A video's frame is no picture (it has no file): it is never hit-tested by alpha.
+            if (!texture || texture->source.empty() || !seen.insert(texture).second) continue;
+            SCOPED_TRACE(texture->source);
+            EXPECT_TRUE(texture->pixels.empty()) << "the bytes stay after the upload";
+            EXPECT_TRUE(texture->opaque || texture->alpha_mask.load()) << "no mask made at the load";
+            std::vector<uint8_t> rgba;
+            int w = 0, h = 0;
+            EXPECT_TRUE(textures_decode(texture->source, rgba, w, h));
+            size_t differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    differing += texture_alpha_at(texture, x, y) != rgba[(size_t(y) * w + x) * 4 + 3];
+            EXPECT_EQ(differing, 0u);
+            ++pictures;
+        }
+        location_clear(location.get());
+        location_free(std::move(location));
+        scene_free(scene);
+        textures_free(cache);
+    }
+    EXPECT_GT(pictures, 20u);
 }

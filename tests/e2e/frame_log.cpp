@@ -6,6 +6,17 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace {
+void add_fill(FillSummary& fill, double queued, double filled, double blended) {
+    fill.queued += queued;
+    fill.filled += filled;
+    fill.blended += blended;
+    fill.most_queued = std::max(fill.most_queued, queued);
+    fill.most_filled = std::max(fill.most_filled, filled);
+    fill.most_blended = std::max(fill.most_blended, blended);
+}
+} // namespace
+
 FrameSummary summarise_frame_log(const std::string& text, double limit_ms) {
     FrameSummary s;
     std::istringstream lines(text);
@@ -28,8 +39,11 @@ FrameSummary summarise_frame_log(const std::string& text, double limit_ms) {
         double frame_ms = 0, work_ms = 0;
         char state[32] = {};
         int load = 0, shot = 0;
+        double queued = 0, filled = 0, blended = 0;
+        int fields = 0;
         if (line.empty() || line[0] == '#' ||
-            std::sscanf(line.c_str(), "%lf %lf %31s %d %d", &frame_ms, &work_ms, state, &load, &shot) < 4)
+            (fields = std::sscanf(line.c_str(), "%lf %lf %31s %d %d %lf %lf %lf", &frame_ms, &work_ms, state,
+                                  &load, &shot, &queued, &filled, &blended)) < 4)
             continue;
         ++s.frames;
         if (load) {
@@ -47,6 +61,7 @@ FrameSummary summarise_frame_log(const std::string& text, double limit_ms) {
         s.slowest_ms = std::max(s.slowest_ms, frame_ms);
         ++s.frames_by_state[state];
         s.work_by_state[state] += work_ms;
+        if (fields == 8) add_fill(s.fill_by_state[state], queued, filled, blended);
         if (frame_ms > limit_ms) {
             ++s.slow_frames;
             ++s.slow_by_state[state];
@@ -77,6 +92,15 @@ std::string describe_frames(const FrameSummary& s, double limit_ms) {
         std::snprintf(text, sizeof text, "  %-10s %5d frames, %5d slow, %5.1f ms of work on average\n",
                       state.c_str(), frames, slow == s.slow_by_state.end() ? 0 : slow->second,
                       s.work_by_state.at(state) / frames);
+        out += text;
+        const auto fill = s.fill_by_state.find(state);
+        if (fill == s.fill_by_state.end()) continue;
+        const FillSummary& f = fill->second;
+        std::snprintf(text, sizeof text,
+                      "  %-10s screens a frame (average, most): queued %.2f %.2f, filled %.2f %.2f, "
+                      "blended %.2f %.2f\n",
+                      "", f.queued / frames, f.most_queued, f.filled / frames, f.most_filled,
+                      f.blended / frames, f.most_blended);
         out += text;
     }
     // The first few slow frames say where they begin; the rest are counted above.

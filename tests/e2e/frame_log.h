@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+// Screens of pixels per frame (the frame log's last three columns).
+struct FillSummary {
+    double queued = 0, filled = 0, blended = 0;                // summed over the frames
+    double most_queued = 0, most_filled = 0, most_blended = 0; // the largest of one frame
+};
+
 struct FrameSummary {
     int frames = 0;                              // every frame of the log
     int load_frames = 0;                         // frames that loaded a location or showed the loading screen
@@ -20,8 +26,9 @@ struct FrameSummary {
     std::map<std::string, int> frames_by_state;  // frames outside loads and screenshots, by game state
     std::map<std::string, int> slow_by_state;    // the slow ones among them
     std::map<std::string, double> work_by_state; // their own work in milliseconds, summed
-    std::vector<std::string> startup_pictures;   // pictures cached when the first frame was drawn
-    std::vector<std::string> startup_phases;     // "pictures 310.2 ms": where the time before it went
+    std::map<std::string, FillSummary> fill_by_state; // their pixels, when the log has the columns
+    std::vector<std::string> startup_pictures;        // pictures cached when the first frame was drawn
+    std::vector<std::string> startup_phases;          // "pictures 310.2 ms": where the time before it went
 };
 
 // Reads a frame log; frames over limit_ms outside loads and screenshots count as slow.

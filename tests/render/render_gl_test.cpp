@@ -100,3 +100,38 @@ TEST_F(RenderGl, DepthBlendMirrorAndScroll) {
     expect_near(at(1000, 100), Rgb{0, 0, 0}, "nothing where the unscrolled quad would be");
     keep_frame_on_failure(frame, "render_gl_depth_blend_mirror_scroll-actual.png");
 }
+
+TEST_F(RenderGl, LeavingOutCoveredQuadsChangesNoPixel) {
+    std::vector<uint8_t> half(4 * 4 * 4);
+    for (size_t i = 0; i < half.size(); i += 4)
+        half[i] = 200, half[i + 1] = 80, half[i + 2] = 40, half[i + 3] = 128;
+    Texture* translucent = textures_add_generated(cache, "translucent", half, 4, 4, 0);
+    Texture* backdrop = two_texels("backdrop", Rgb{30, 90, 200}, Rgb{220, 180, 20});
+    Texture* panel = two_texels("panel", Rgb{90, 40, 10}, Rgb{10, 120, 60});
+
+    add(translucent, 512, 384, 1024, 768, 0); // the live street under everything
+    add(backdrop, 300, 500, 100, 100, 1);     // an object under the backdrop
+    add(translucent, 512, 384, 300, 300, 0.5f)->blend = BLEND_ADDITIVE;
+    add(backdrop, 512, 384, 1024, 768, 8);               // the backdrop over the street, under the panel
+    add(panel, 512, 75, 1024, 150, 9);                   // the panel
+    add(panel, 200, 300, 150, 150, 9.6f)->rotation = 30; // a turned opaque picture
+    add(backdrop, 700, 300, 200, 200, 9.7f)->alpha = 0.5f;
+    add(translucent, 512, 384, 400, 200, 9.8f); // a dialog
+
+    draw();
+    const std::vector<uint8_t> culled = frame;
+    const FillFigures fill = gl_backend_fill();
+    gl_backend_set_culling(false);
+    draw();
+    gl_backend_set_culling(true);
+    const FillFigures all = gl_backend_fill();
+
+    size_t differing = 0;
+    for (size_t i = 0; i < frame.size(); ++i)
+        if (std::abs(frame[i] - culled[i]) > 1) ++differing;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_LT(fill.filled, all.filled - 1.0); // the street is not drawn
+    EXPECT_LT(fill.blended, all.blended - 1.8);
+    EXPECT_DOUBLE_EQ(all.filled, all.blended);
+    if (differing) keep_frame_on_failure(culled, "render_gl_culled-actual.png");
+}

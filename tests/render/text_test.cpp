@@ -104,9 +104,13 @@ TEST_F(TextTextures, ColourBytesEqualTheCoverage) {
     const Texture* text =
         textures_gizmo_get_text(cache, "Glimmer, hollow!\nÅg √ •", TEXT_CENTRED, {FONT, 24});
     ASSERT_NE(text, nullptr);
+    // The bytes went to the GL texture; the text is rendered again to look at them.
+    ASSERT_TRUE(text->pixels.empty());
+    const std::vector<uint8_t> pixels = text->remake();
+    ASSERT_EQ(pixels.size(), size_t(text->width) * text->height * 4);
     int covered = 0;
-    for (size_t i = 0; i < text->pixels.size(); i += 4) {
-        const uint8_t* p = &text->pixels[i];
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const uint8_t* p = &pixels[i];
         ASSERT_TRUE(p[0] == p[3] && p[1] == p[3] && p[2] == p[3]) << "pixel " << i / 4;
         covered += p[3] == 255;
     }

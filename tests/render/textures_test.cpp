@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -74,6 +75,59 @@ TEST_F(TextureCacheTest, AlphaAtReadsThePixelAndIsZeroOutside) {
     EXPECT_EQ(texture_alpha_at(t, 4, 4), 0);         // y = height
     EXPECT_EQ(texture_alpha_at(t, 0x10005, 0), 255); // coordinates are taken as 16 bits: x 5
     EXPECT_EQ(texture_alpha_at(nullptr, 0, 0), 0);
+}
+
+TEST_F(TextureCacheTest, APictureIsOpaqueOnlyWhenEveryPixelIs) {
+    EXPECT_FALSE(textures_get(cache, path("room1/a.png"))->opaque); // half transparent, from a file
+    std::vector<uint8_t> solid(4 * 4 * 4, 255);
+    EXPECT_TRUE(textures_add_generated(cache, ":solid", solid, 4, 4, 0)->opaque);
+    std::vector<uint8_t> one_translucent = solid;
+    one_translucent[(2 + 3 * 4) * 4 + 3] = 254;
+    EXPECT_FALSE(textures_add_generated(cache, ":one translucent", one_translucent, 4, 4, 0)->opaque);
+    EXPECT_FALSE(textures_pixels_opaque({}));
+}
+
+TEST_F(TextureCacheTest, APicturesBytesGoOnceUploadedAndHitTestedOnesKeepTheirAlpha) {
+    Texture* hit = textures_get_ex(cache, path("room1/a.png"), false, PICTURE_HIT_TESTED);
+    Texture* drawn = textures_get(cache, path("room1/b.png"));
+    EXPECT_TRUE(hit->pixels.empty());
+    EXPECT_TRUE(drawn->pixels.empty());
+    EXPECT_NE(hit->alpha_mask.load(), nullptr);
+    EXPECT_EQ(drawn->alpha_mask.load(), nullptr);
+    for (Texture* t : {hit, drawn}) {
+        // A picture loaded for drawing only is decoded again for its first hit test.
+        EXPECT_EQ(texture_alpha_at(t, 3, 1), 0);
+        EXPECT_EQ(texture_alpha_at(t, 4, 1), 255);
+    }
+    EXPECT_NE(drawn->alpha_mask.load(), nullptr);
+    // Asking again for hit tests gives a picture loaded for drawing its mask.
+    Texture* later = textures_get(cache, path("room2/a.png"));
+    EXPECT_EQ(textures_get_ex(cache, path("room2/a.png"), false, PICTURE_HIT_TESTED), later);
+    EXPECT_NE(later->alpha_mask.load(), nullptr);
+}
+
+TEST_F(TextureCacheTest, ALostContextGetsEveryTextureBackFromItsFileOrItsMaker) {
+    Texture* picture = textures_get(cache, path("room1/a.png"));
+    int made = 0;
+    const std::vector<uint8_t> text(2 * 2 * 4, 77);
+    Texture* remade = textures_add_generated(cache, ":text", text, 2, 2, 0, [&] {
+        ++made;
+        return text;
+    });
+    Texture* kept = textures_add_generated(cache, ":grain", std::vector<uint8_t>(4, 9), 1, 1, 1);
+    EXPECT_TRUE(remade->pixels.empty());
+    EXPECT_FALSE(kept->pixels.empty()); // nothing could make it again
+    std::map<const Texture*, uint64_t> uploaded;
+    for (const Texture* t : {picture, remade, kept})
+        uploaded[t] = gl_backend_uploaded_checksum(t->gl_name);
+
+    gl_backend_forget_uploads(); // the context and its textures are gone
+    textures_gizmo_reload(cache);
+    for (const Texture* t : {picture, remade, kept}) {
+        EXPECT_NE(uploaded[t], 0u);
+        EXPECT_EQ(gl_backend_uploaded_checksum(t->gl_name), uploaded[t]);
+    }
+    EXPECT_EQ(made, 1);
 }
 
 TEST_F(TextureCacheTest, ReleasingAFolderFreesExactlyItsPictures) {

@@ -59,7 +59,7 @@ protected:
 int first_inked_column(const Texture* t, int top, int bottom) {
     for (int x = 0; x < t->width; ++x)
         for (int y = top; y < bottom; ++y)
-            if (t->pixels[(static_cast<size_t>(y) * t->width + x) * 4 + 3] > 64) return x;
+            if (texture_alpha_at(t, x, y) > 64) return x;
     return -1;
 }
 

@@ -36,6 +36,7 @@ struct FrameRecord {
     bool shot =
         false; // the autopilot saved a screenshot in it (its PNG encoding is the autopilot's own work)
     bool ended = false; // frame_end ran for it
+    FillFigures fill;   // screens of pixels the frame queued, filled and blended
 };
 
 struct FileCloser {
@@ -265,9 +266,9 @@ void note_first_frame() {
 void write_frame_line(Uint64 next_start) {
     const FrameRecord& f = g.frame;
     if (!f.ended) return;
-    std::fprintf(g.frame_log.get(), "%.2f %.2f %s %d %d\n", ms_between(f.start, next_start),
+    std::fprintf(g.frame_log.get(), "%.2f %.2f %s %d %d %.2f %.2f %.2f\n", ms_between(f.start, next_start),
                  ms_between(f.start, f.work_end), autopilot_state_name(f.state).c_str(), f.load ? 1 : 0,
-                 f.shot ? 1 : 0);
+                 f.shot ? 1 : 0, f.fill.queued, f.fill.filled, f.fill.blended);
 }
 } // namespace
 
@@ -325,7 +326,7 @@ void autopilot_init() {
         if (!g.frame_log)
             std::fprintf(stderr, "ERROR: autopilot: cannot write the frame log %s.\n", log);
         else
-            std::fprintf(g.frame_log.get(), "# frame_ms work_ms state load shot\n");
+            std::fprintf(g.frame_log.get(), "# frame_ms work_ms state load shot queued filled blended\n");
     }
     const char* path = std::getenv("GLIMMER_AUTOPILOT");
     if (!path || !*path) return;
@@ -451,6 +452,7 @@ void autopilot_frame_end(bool loaded_location) {
     FrameRecord& f = g.frame;
     f.work_end = SDL_GetPerformanceCounter();
     f.state = game_get_state();
+    f.fill = gl_backend_fill();
     f.ended = true;
     // Entering the menu or the gameplay loads a location on the main thread;
     // the loading screen's frames load pictures.

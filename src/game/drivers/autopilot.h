@@ -48,7 +48,9 @@
 // loaded a location (a pending location change, a state whose entry loads
 // one, or the loading screen) else 0, and 1 when the autopilot saved a
 // screenshot in it (the PNG encoding is the autopilot's work, not the
-// game's) else 0. Lines starting with '#' note the start-up: the first
+// game's) else 0, then the pixels the frame queued, filled and blended, in
+// screens (queued counts every item as if drawn and blended; filled leaves
+// out items that solid ones cover). Lines starting with '#' note the start-up: the first
 // frame's time since launch and the pictures cached then.
 //
 // Everything here runs on the main thread.
