@@ -52,10 +52,10 @@ struct ClickableSpots {
     Quad* button = nullptr; // the spots button; owned by the Scene
 } g;                        // main thread, but for mode
 
-bool inside_picture(const Texture* picture, int x, int y, int width, int height) {
+bool inside_picture(const std::vector<uint8_t>* alpha, int x, int y, int width, int height) {
     if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    if (!picture) return true;
-    return picture->pixels[(static_cast<size_t>(y) * width + x) * 4 + 3] >= ALPHA_THRESHOLD;
+    if (!alpha) return true;
+    return (*alpha)[static_cast<size_t>(y) * width + x] >= ALPHA_THRESHOLD;
 }
 
 // Removes the outlines from the Scene and frees their textures.
@@ -78,9 +78,12 @@ Texture* outline_texture(const SpotShape& s) {
         auto found = g.made.find(s.picture);
         if (found != g.made.end()) return found->second;
         const int ring = std::max(2, static_cast<int>(std::ceil(RING_UNITS * s.picture->width / units)));
+        // Uploaded pictures keep only an alpha mask; a fully opaque one keeps none and is its rectangle.
+        textures_keep_alpha(s.picture);
+        const std::shared_ptr<const AlphaMask> mask = s.picture->alpha_mask.load();
         made = textures_add_generated(
             textures_cache(), OUTLINE_KEYS + "/" + std::to_string(++g.serial),
-            clickable_spots_outline_pixels(s.picture, s.picture->width, s.picture->height, ring),
+            clickable_spots_outline_pixels(mask.get(), s.picture->width, s.picture->height, ring),
             s.picture->width, s.picture->height, 0);
         g.made[s.picture] = made;
         return made;
@@ -169,7 +172,7 @@ std::vector<SpotShape> clickable_spots_shapes(Location* location, int mode) {
         SpotShape s;
         const Quad* q = o.quad;
         const Texture* picture = q ? q->texture.get() : nullptr;
-        if (picture && !picture->pixels.empty()) {
+        if (picture) {
             s.x = q->x, s.y = q->y, s.width = q->width, s.height = q->height;
             s.rotation = q->rotation, s.scale_x = q->scale_x, s.scale_y = q->scale_y;
             s.u_left = q->u_left, s.v_top = q->v_top, s.u_right = q->u_right, s.v_bottom = q->v_bottom;
@@ -185,10 +188,12 @@ std::vector<SpotShape> clickable_spots_shapes(Location* location, int mode) {
     return shapes;
 }
 
-std::vector<uint8_t> clickable_spots_outline_pixels(const Texture* picture, int width, int height, int ring) {
+std::vector<uint8_t> clickable_spots_outline_pixels(const std::vector<uint8_t>* alpha, int width, int height,
+                                                    int ring) {
     const size_t count = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
     std::vector<uint8_t> rgba(count * 4, 0);
-    if (count == 0 || (picture && picture->pixels.size() < count * 4)) return rgba;
+    if (count == 0) return rgba;
+    const std::vector<uint8_t>* picture = alpha && alpha->size() >= count ? alpha : nullptr;
     // Steps from the nearest texel that takes no click (or from beyond the border),
     // found breadth first and only as deep as the ring.
     std::vector<int> steps(count, -1);

@@ -41,11 +41,13 @@ bool clickable_spots_acts_on_click(const LocationObject& object);
 // the location's own INSPECT close-up is open (a click only closes it), or
 // for no location. Takes the location's lock.
 std::vector<SpotShape> clickable_spots_shapes(Location* location, int mode);
-// The outline of a picture: its texels opaque enough to take a click that lie
-// within ring texels of a transparent one or of the picture's border, yellow
-// nearest the edge and black inside; everything else transparent. A picture
-// of none outlines a fully opaque width × height rectangle. RGBA bytes.
-std::vector<uint8_t> clickable_spots_outline_pixels(const Texture* picture, int width, int height, int ring);
+// The outline of a picture given by its alpha (one byte a texel, rows top
+// first): its texels opaque enough to take a click that lie within ring texels
+// of a transparent one or of the picture's border, yellow nearest the edge and
+// black inside; everything else transparent. No alpha (or too little of it)
+// outlines a fully opaque width × height rectangle. RGBA bytes.
+std::vector<uint8_t> clickable_spots_outline_pixels(const std::vector<uint8_t>* alpha, int width, int height,
+                                                    int ring);
 
 // Builds the spots button (an eye over the right of the panel, shown in plain
 // play) hidden in the Scene. Main thread, at start-up after the gameplay.

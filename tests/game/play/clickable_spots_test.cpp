@@ -115,24 +115,23 @@ TEST_F(ClickableSpots, APictureIsOutlinedWhereItIsDrawnAndAnObjectWithoutOneAlon
 // The outline lies on the picture's own opaque texels along its edge: the
 // outer half of the ring yellow, the inner half black, the rest clear.
 TEST_F(ClickableSpots, TheOutlineRingsFollowThePicturesEdge) {
-    // A 7 x 7 picture with an opaque 5 x 5 square in its middle (".", "#").
-    const char* rows[] = {".......", ".#####.", ".#####.", ".#####.", ".#####.", ".#####.", "......."};
-    Texture picture;
-    picture.width = 7, picture.height = 7;
+    // The alpha of a 7 x 7 picture with an opaque 5 x 5 square in its middle
+    // ("#"), faint texels that let clicks through (",") and clear ones (".").
+    const char* rows[] = {".......", ".#####.", ".#####.", ".#####.", ".#####.", ".#####.", ",,,,,,,"};
+    std::vector<uint8_t> alpha;
     for (const char* row : rows)
         for (int x = 0; x < 7; ++x)
-            for (int channel = 0; channel < 4; ++channel)
-                picture.pixels.push_back(row[x] == '#' ? 200 : 0);
-    // y: transparent; Y: yellow; B: black.
+            alpha.push_back(row[x] == '#' ? 200 : row[x] == ',' ? 15 : 0);
+    // .: clear; Y: yellow; B: black.
     const char* expected[] = {".......", ".YYYYY.", ".YBBBY.", ".YB.BY.", ".YBBBY.", ".YYYYY.", "......."};
-    const std::vector<uint8_t> rgba = clickable_spots_outline_pixels(&picture, 7, 7, 2);
+    const std::vector<uint8_t> rgba = clickable_spots_outline_pixels(&alpha, 7, 7, 2);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 7; ++x) {
             const uint8_t* p = &rgba[(y * 7 + x) * 4];
             const char got = p[3] == 0 ? '.' : p[0] == 255 ? 'Y' : 'B';
             EXPECT_EQ(got, expected[y][x]) << x << "," << y;
         }
-    // Without a picture the whole rectangle is the shape: its border is outlined.
+    // Without an alpha (an opaque picture, or none) the whole rectangle is the shape: its border is outlined.
     const std::vector<uint8_t> frame = clickable_spots_outline_pixels(nullptr, 5, 3, 1);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
