@@ -959,6 +959,7 @@ void draw_label(Canvas& cv, const Params& p) {
     fill_material(cv, lit ? Material::Wood : Material::Wood, m, m, w - 2 * m, h - 2 * m);
     gold_trim(cv, m, m, w - 2 * m, h - 2 * m, 2);
     cairo_new_path(cr);
+    if (p.text.empty()) return; // a blank plate for a caption the engine writes
     text_engraved(cv, Face::Serif, 22, p.text, w / 2 - 1, h / 2 - 2, lit ? pal::candle : pal::gold,
                   lit ? pal::gold : pal::amber, lit ? 0.7 : 0.0);
 }

@@ -227,6 +227,21 @@ void on_focus_change(bool gained) {
     }
 }
 
+bool window_has_mouse() {
+    Display* d = display_get();
+    return d && d->window && (SDL_GetWindowFlags(d->window) & SDL_WINDOW_MOUSE_FOCUS);
+}
+
+// Over the bars beside the picture the player's own pointer shows and the
+// game draws none; back over the picture the system pointer hides again when
+// the game draws its own.
+void set_pointer_on_bars(bool on_bars) {
+    Scene* scene = scene_get();
+    if ((scene->pointer_on_bars != 0) == on_bars) return;
+    scene->pointer_on_bars = on_bars ? 1 : 0;
+    SDL_ShowCursor(on_bars || !scene->custom_cursor ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void read_pointer() {
     Scene* scene = scene_get();
     float x = 0, y = 0;
@@ -234,7 +249,10 @@ void read_pointer() {
     if (!mapped) {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
-        if (Display* d = display_get()) mapped = display_map_mouse(*d, scene->custom_cursor, mx, my, &x, &y);
+        if (Display* d = display_get()) {
+            mapped = display_map_mouse(*d, scene->custom_cursor, mx, my, &x, &y);
+            set_pointer_on_bars(!mapped && window_has_mouse());
+        }
     }
     if (!mapped) return;
     scene->mouse_x = x;
@@ -248,10 +266,6 @@ void begin_throwaway_game() {
     game_choose_difficulty(1);
 }
 
-bool window_has_mouse() {
-    Display* d = display_get();
-    return d && d->window && (SDL_GetWindowFlags(d->window) & SDL_WINDOW_MOUSE_FOCUS);
-}
 } // namespace
 
 const std::string& game_start_location() {
@@ -457,7 +471,10 @@ void game_dispatch_event(const SDL_Event& event) {
         if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT)
             on_mouse_event(event);
         break;
-    case SDL_MOUSEBUTTONUP: scene->button_held = 0; break;
+    case SDL_MOUSEBUTTONUP:
+        scene->button_held = 0;
+        if (g.state == STATE_SETTINGS) settings_on_release();
+        break;
     case SDL_QUIT: g.quit_requested = 1; break;
     default: break;
     }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <malloc.h>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -77,6 +78,10 @@ int main(int argc, char** argv) {
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     startup_clock_open();
+    // Decoded pictures are large and short-lived (gone once uploaded): with a
+    // fixed threshold each is mapped and unmapped on its own, instead of
+    // raising the threshold and leaving holes in the heap that stay resident.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     const InterfacePrefetch prefetch;
     std::optional<StartupTimer> window_timer(StartupPhase::WINDOW_AND_GL);
     Display* display = display_init(0);

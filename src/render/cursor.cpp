@@ -8,6 +8,8 @@
 #include <cmath>
 
 Texture* cursor_picture(const Scene* scene) {
+    // On the bars the system pointer shows: a game cursor there would stick at the picture's edge.
+    if (scene->pointer_on_bars) return nullptr;
     Texture* override_picture = scene->cursor_override;
     const bool own_cursor = scene->custom_cursor && scene->has_mouse_focus;
     if (!own_cursor && !override_picture) return nullptr;

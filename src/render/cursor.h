@@ -7,7 +7,8 @@
 struct Scene;
 struct Texture;
 
-// The picture cursor_draw would draw now, or none.
+// The picture cursor_draw would draw now, or none (always none while the
+// pointer is on the bars beside the picture).
 Texture* cursor_picture(const Scene* scene);
 // Size factor of the pulse at a draw time in milliseconds, for a cursor kind.
 float cursor_pulse(int kind, unsigned draw_ms);

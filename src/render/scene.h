@@ -42,6 +42,8 @@ struct Scene {
     Relaxed<int> button_held{0};                // a mouse button is down
     Relaxed<int> custom_cursor{0};              // the game draws its own cursor
     Relaxed<int> has_mouse_focus{1};            // the window has the mouse
+    Relaxed<int> pointer_on_bars{0};            // the pointer is on the bars beside the picture, where
+                                                // the player's own pointer shows instead; main thread
     Relaxed<Texture*> cursor_override{nullptr}; // drawn instead of the cursor picture
     Texture* cursor_pictures[10] = {};          // one per kind; set once at creation
     Texture* pressed_cursor_pictures[10] = {};  // shown while a button is held

@@ -54,6 +54,55 @@ std::vector<std::string> split_lines(const char* text) {
     return lines;
 }
 
+// Glyphs that a font file maps but draws nothing for (a blank "ß" in a
+// handwriting font), found once per file and character.
+struct InkCache {
+    std::mutex lock;                                          // guards has_ink
+    std::map<std::pair<std::string, uint32_t>, bool> has_ink; // (font path, character) → draws something
+} g_ink;
+
+bool draws_ink(TTF_Font* ttf, const std::string& path, uint32_t character) {
+    {
+        std::lock_guard<std::mutex> hold(g_ink.lock);
+        if (auto found = g_ink.has_ink.find({path, character}); found != g_ink.has_ink.end())
+            return found->second;
+    }
+    bool ink = false;
+    if (TTF_GlyphIsProvided32(ttf, character)) {
+        if (SDL_Surface* glyph = TTF_RenderGlyph32_Blended(ttf, character, {255, 255, 255, 255})) {
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(glyph);
+            if (rgba) {
+                SDL_LockSurface(rgba);
+                for (int y = 0; y < rgba->h && !ink; ++y) {
+                    const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+                    for (int x = 0; x < rgba->w && !ink; ++x)
+                        ink = row[x * 4 + 3] != 0;
+                }
+                SDL_UnlockSurface(rgba);
+                SDL_FreeSurface(rgba);
+            }
+        }
+    }
+    std::lock_guard<std::mutex> hold(g_ink.lock);
+    g_ink.has_ink[{path, character}] = ink;
+    return ink;
+}
+
+// The next character of a UTF-8 text, moving p past it; 0 for a broken
+// sequence, which is no letter a font could be asked for.
+uint32_t next_character(const unsigned char*& p) {
+    const unsigned char lead = *p++;
+    if (lead < 0x80) return lead;
+    const int more = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : 0;
+    uint32_t character = lead & (0x3f >> more);
+    for (int i = 0; i < more; ++i) {
+        if ((*p & 0xc0) != 0x80) return 0;
+        character = character << 6 | (*p++ & 0x3f);
+    }
+    return more ? character : 0;
+}
+
 struct RenderedLine {
     SDL_Surface* surface = nullptr; // none for an empty line, which still takes its line skip,
                                     // so a blank line between paragraphs shows as one
@@ -146,6 +195,16 @@ void main_request_text(Texture** destination, const char* text, const TextFont& 
     main_request_run([destination, copy = std::string(text), font, align] {
         *destination = textures_gizmo_get_text(textures_cache(), copy.c_str(), align, font);
     });
+}
+
+TextFont text_font_that_draws(const TextFont& font, const char* text) {
+    TTF_Font* ttf = text ? font_for(font) : nullptr;
+    if (!ttf) return font;
+    for (auto p = reinterpret_cast<const unsigned char*>(text); *p;) {
+        const uint32_t character = next_character(p);
+        if (character > ' ' && !draws_ink(ttf, font.path, character)) return {FONT_CAPTIONS, font.size};
+    }
+    return font;
 }
 
 TTF_Font* text_open_font(const TextFont& font) {

@@ -39,6 +39,10 @@ Texture* textures_gizmo_get_text(TextureCache* cache, const char* text, int alig
 // destination or text does nothing.
 void main_request_text(Texture** destination, const char* text, const TextFont& font,
                        int align = TEXT_CENTRED);
+// The font itself when it draws every character of the text, else the
+// captions' font at the same size: a font that lacks a character, or maps it
+// to a blank glyph, would leave a gap in the word. Main thread.
+TextFont text_font_that_draws(const TextFont& font, const char* text);
 // The cache key of a text: font, size and text.
 std::string text_key(const char* text, const TextFont& font);
 // The font that texts in this font are rendered with, for measuring them;

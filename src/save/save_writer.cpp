@@ -1,6 +1,7 @@
 #include "save/save_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,7 +27,8 @@ struct Writer {
     bool running = false;  // the thread takes jobs
     bool stopping = false; // the thread ends once the queue is empty
     std::thread thread;
-    ~Writer(); // at exit, what was handed over is still written
+    std::atomic<long> handed_over{0}; // writes handed over, ever; any thread
+    ~Writer();                        // at exit, what was handed over is still written
 } w;
 
 // The thread's loop: a job at a time, in order; it ends itself (under the
@@ -73,6 +75,7 @@ void save_writer_start() {
 }
 
 void save_writer_submit(const std::string& key, std::function<void()> write) {
+    w.handed_over.fetch_add(1, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> hold(w.lock);
         if (w.running) {
@@ -89,6 +92,10 @@ void save_writer_submit(const std::string& key, std::function<void()> write) {
         }
     }
     write();
+}
+
+long save_writer_handed_over() {
+    return w.handed_over.load(std::memory_order_relaxed);
 }
 
 void save_writer_wait() {

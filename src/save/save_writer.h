@@ -28,3 +28,6 @@ void save_writer_wait();
 void save_writer_stop();
 // Whether the writer thread runs.
 bool save_writer_running();
+// How many writes were handed over since the program started (the frame log
+// marks the frames that handed one over). Any thread.
+long save_writer_handed_over();

@@ -68,16 +68,33 @@ std::string mark_text(const std::string& text, const char* mark) {
     return out;
 }
 
+// How a text entry is drawn: a title centred, a line left-aligned after its mark.
+struct DrawnText {
+    std::string text;
+    TextFont font;
+    TextBox box;
+    int align = TEXT_LEFT;
+};
+
+DrawnText drawn_text(int style, const std::string& text) {
+    DrawnText drawn;
+    const bool title = style == 1;
+    drawn.text = title ? text : mark_text(text, style == 2 ? BULLET : TICK_MARK);
+    // The handwriting lacks some letters (it draws no "ß"): such a line is written in print.
+    drawn.font = text_font_that_draws({FONT_DIARY, aids_text_points(title ? TITLE_POINTS : LINE_POINTS)},
+                                      drawn.text.c_str());
+    drawn.box = title ? TITLE_BOX : LINE_BOX;
+    drawn.align = title ? TEXT_CENTRED : TEXT_LEFT;
+    return drawn;
+}
+
 // The texture of an entry, and the text as it is drawn.
 Texture* entry_texture(DiaryEntry& entry) {
     TextureCache* cache = textures_cache();
     if (entry.type == DIARY_PICTURE) return textures_get(cache, DATA_FOLDER + entry.text);
-    if (entry.style == 1)
-        return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_CENTRED,
-                                              {FONT_DIARY, aids_text_points(TITLE_POINTS)}, TITLE_BOX);
-    entry.text = mark_text(entry.text, entry.style == 2 ? BULLET : TICK_MARK);
-    return textures_gizmo_get_text_in_box(cache, entry.text.c_str(), TEXT_LEFT,
-                                          {FONT_DIARY, aids_text_points(LINE_POINTS)}, LINE_BOX);
+    const DrawnText drawn = drawn_text(entry.style, entry.text);
+    entry.text = drawn.text;
+    return textures_gizmo_get_text_in_box(cache, drawn.text.c_str(), drawn.align, drawn.font, drawn.box);
 }
 
 void place(DiaryEntry& entry) {
@@ -183,6 +200,11 @@ void diary_init(const std::string& path) {
     });
     // The game goes on without a diary.
     if (!read) message_box_show(path);
+}
+
+TextLayout diary_text_layout(int style, const std::string& text) {
+    const DrawnText drawn = drawn_text(style, text);
+    return text_layout(drawn.text.c_str(), drawn.font, drawn.box);
 }
 
 void diary_retext() {

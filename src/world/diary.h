@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/relaxed.h"
+#include "render/text_layout.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,10 @@ bool diary_read(const std::string& path,
 // Makes every text entry's text and texture again from its tag, in the
 // language in use. Main thread, after a language switch.
 void diary_retext();
+// A text entry's text (already looked up) laid out in its line of the page
+// as the diary draws it, mark and font included. Main thread (it measures
+// with the fonts).
+TextLayout diary_text_layout(int style, const std::string& text);
 // Frees the entry list. Main thread, at exit.
 void diary_release();
 

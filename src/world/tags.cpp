@@ -185,6 +185,11 @@ const char* tags_get(const char* string) {
     return text ? text->c_str() : string;
 }
 
+std::string tags_get_or(const std::string& tag, const std::string& fallback) {
+    const std::string text = tags_get(tag);
+    return text == tag ? fallback : text;
+}
+
 std::string tags_get(const std::string& string) {
     if (string.empty() || string[0] != '#') return string;
     std::shared_lock<std::shared_mutex> hold(g.lock);

@@ -34,6 +34,9 @@ void tags_init(const std::string& path);
 const char* tags_get(const char* string);
 // The same for a std::string, as a copy. Any thread.
 std::string tags_get(const std::string& string);
+// The tag's text, or the fallback when the game has no such tag (engine
+// captions that a game's tags may lack). Any thread.
+std::string tags_get_or(const std::string& tag, const std::string& fallback);
 // Number of distinct tags that lookups find. Any thread.
 int tags_count();
 // Releases every text and the table. Main thread, at exit.

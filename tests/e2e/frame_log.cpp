@@ -40,10 +40,10 @@ FrameSummary summarise_frame_log(const std::string& text, double limit_ms) {
         char state[32] = {};
         int load = 0, shot = 0;
         double queued = 0, filled = 0, blended = 0;
-        int fields = 0;
+        int fields = 0, saves = 0;
         if (line.empty() || line[0] == '#' ||
-            (fields = std::sscanf(line.c_str(), "%lf %lf %31s %d %d %lf %lf %lf", &frame_ms, &work_ms, state,
-                                  &load, &shot, &queued, &filled, &blended)) < 4)
+            (fields = std::sscanf(line.c_str(), "%lf %lf %31s %d %d %lf %lf %lf %d", &frame_ms, &work_ms,
+                                  state, &load, &shot, &queued, &filled, &blended, &saves)) < 4)
             continue;
         ++s.frames;
         if (load) {
@@ -61,7 +61,8 @@ FrameSummary summarise_frame_log(const std::string& text, double limit_ms) {
         s.slowest_ms = std::max(s.slowest_ms, frame_ms);
         ++s.frames_by_state[state];
         s.work_by_state[state] += work_ms;
-        if (fields == 8) add_fill(s.fill_by_state[state], queued, filled, blended);
+        if (fields >= 8) add_fill(s.fill_by_state[state], queued, filled, blended);
+        if (fields == 9 && saves > 0) s.save_frames.emplace_back(state, work_ms);
         if (frame_ms > limit_ms) {
             ++s.slow_frames;
             ++s.slow_by_state[state];
@@ -101,6 +102,17 @@ std::string describe_frames(const FrameSummary& s, double limit_ms) {
                       "blended %.2f %.2f\n",
                       "", f.queued / frames, f.most_queued, f.filled / frames, f.most_filled,
                       f.blended / frames, f.most_blended);
+        out += text;
+    }
+    // A frame that handed a save over, against its state's average: what the save cost the frame.
+    double most_over = 0;
+    for (const auto& [state, work_ms] : s.save_frames)
+        most_over = std::max(most_over, work_ms - s.work_by_state.at(state) / s.frames_by_state.at(state));
+    if (!s.save_frames.empty()) {
+        std::snprintf(
+            text, sizeof text,
+            "  %zu frames handed a save over; the longest took %.2f ms more than its state's average\n",
+            s.save_frames.size(), most_over);
         out += text;
     }
     // The first few slow frames say where they begin; the rest are counted above.

@@ -27,8 +27,10 @@ struct FrameSummary {
     std::map<std::string, int> slow_by_state;    // the slow ones among them
     std::map<std::string, double> work_by_state; // their own work in milliseconds, summed
     std::map<std::string, FillSummary> fill_by_state; // their pixels, when the log has the columns
-    std::vector<std::string> startup_pictures;        // pictures cached when the first frame was drawn
-    std::vector<std::string> startup_phases;          // "pictures 310.2 ms": where the time before it went
+    std::vector<std::pair<std::string, double>>
+        save_frames;                           // (state, own work in ms) of frames that handed a save over
+    std::vector<std::string> startup_pictures; // pictures cached when the first frame was drawn
+    std::vector<std::string> startup_phases;   // "pictures 310.2 ms": where the time before it went
 };
 
 // Reads a frame log; frames over limit_ms outside loads and screenshots count as slow.

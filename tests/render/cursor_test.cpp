@@ -91,6 +91,15 @@ TEST_F(Cursor, OverrideAndFocusRules) {
     EXPECT_EQ(cursor_picture(scene), nullptr);
     scene->cursor_override = carried;
     EXPECT_EQ(cursor_picture(scene), carried);
+
+    // On the bars beside the picture the system pointer shows and the game draws nothing.
+    scene->custom_cursor = 1;
+    scene->pointer_on_bars = 1;
+    EXPECT_EQ(cursor_picture(scene), nullptr);
+    scene->cursor_override = nullptr;
+    EXPECT_EQ(cursor_picture(scene), nullptr);
+    scene->pointer_on_bars = 0;
+    EXPECT_NE(cursor_picture(scene), nullptr);
 }
 
 TEST_F(Cursor, ContextCursorsPulseAboutFourPercent) {

@@ -125,6 +125,28 @@ TEST_F(TextTextures, NothingToDrawOrNoFontGivesNoTexture) {
         nullptr);
 }
 
+// A font that maps a letter to a blank glyph (the handwriting's "ß") gives
+// way to the captions' font for that text; every other text keeps its font.
+TEST_F(TextTextures, ATextWithALetterTheFontDrawsBlankIsWrittenInTheCaptionsFont) {
+    const char* const HAND = "/usr/share/fonts/truetype/femkeklaver/femkeklaver.ttf";
+    if (!text_open_font({HAND, 20})) GTEST_SKIP() << "no " << HAND;
+    const struct {
+        const char* text;
+        bool own_font;
+    } cases[] = {
+        {"Gro\u00dfmutters Laterne", false}, // the handwriting draws no "ß"
+        {"Grossmutters Laterne", true},
+        {"\u221a Die Spieldose aufziehen \u00e4\u00f6\u00fc", true}, // tick, umlauts: all drawn
+        {"", true},
+        {"\xff broken", true}, // a broken byte is no letter of its own
+    };
+    for (const auto& c : cases) {
+        const TextFont font = text_font_that_draws({HAND, 20}, c.text);
+        EXPECT_EQ(font.path, c.own_font ? HAND : FONT_CAPTIONS) << c.text;
+        EXPECT_EQ(font.size, 20u);
+    }
+}
+
 TEST_F(TextTextures, AnEmptyLineKeepsItsLineSkip) {
     const Texture* one = textures_gizmo_get_text(cache, "Tasks", TEXT_LEFT, {FONT, 24});
     const Texture* gap = textures_gizmo_get_text(cache, "Tasks\n\nNotes", TEXT_LEFT, {FONT, 24});

@@ -35,6 +35,15 @@ const std::map<std::string, std::string> GAME = {
 #LEAVE "Leave the hall?"
 #HO_CUP "Cup"
 #TASKS "Tasks"
+#LANGUAGE_CODE "en"
+)"},
+    {"common/tags.de.txt", R"(#LANGUAGE_NAME "Deutsch"
+#HALL_IDEA "Eine stille Halle."
+#KEY_TITLE "Schlüssel"
+#OWL_HELLO "Hallo."
+#LEAVE "Die Halle verlassen?"
+#HO_CUP "Tasse"
+#TASKS "Aufgaben"
 )"},
     {"common/variables", R"(BOOLEAN door_open = false
 INTEGER found = 0
@@ -363,19 +372,51 @@ TEST_F(GlimmerCheck, EachMistakeInAScriptHasItsLine) {
         {"locations/hall/hall.lua", "hidden_object_add(\"cup\"",
          "hidden_object_add(\"" + std::string(309, 'c') + "\"",
          hall + "4: WARNING: object name of 309 characters: a location file's names have at most 255.\n", 0},
-        {"common/tags.txt", "#HALL_IDEA \"A quiet hall.\"", "#HALL_IDEA \"" + std::string(120, 'w') + "\"",
-         hall + "5: WARNING: idea '#HALL_IDEA' is written 2040x21, larger than the idea box of 1024x128: it "
-                "runs "
-                "off the box.\n",
-         0},
-        {"common/tags.txt", "#HO_CUP \"Cup\"", "#HO_CUP \"A cup of the finest porcelain\"",
-         hall + "4: WARNING: hidden-object name '#HO_CUP' shows as \"A cup of the finest porcelain\" in the "
-                "list, 128 pixels wider than its column: it runs into the next name.\n",
-         0},
         {"locations/hall/hall.lua", seventeen_names.substr(0, seventeen_names.find('\n')), seventeen_names,
          hall + "20: WARNING: hidden-object name 'name 17' comes after the 16 this script already registers: "
                 "the "
                 "list holds 16, so the game refuses it.\n",
+         0},
+    });
+}
+
+// Texts are laid out in their real boxes, in each language, as the game lays
+// them out: one that fits only by shrinking passes, one that the game would
+// cut short is named with its language; a tag that a language file lacks is
+// named on its line in tags.txt.
+TEST_F(GlimmerCheck, TextsThatCannotFitTheirBoxesAndTagsALanguageLacksAreNamed) {
+    const std::string hall = "share/frostwick/locations/hall/hall.lua:";
+    std::string long_text;
+    for (int i = 0; i < 60; ++i)
+        long_text += "quietly ";
+    const auto cut = [](const std::string& place, const char* what, const char* tag, const char* file,
+                        const char* box) {
+        return place + ": WARNING: " + what + " '" + tag + "' (" + file + ") does not fit " + box +
+               " even at 12 points: the game cuts it short.\n";
+    };
+    expect_each({
+        {"common/tags.de.txt", "#KEY_TITLE \"Schlüssel\"\n", "",
+         "share/frostwick/common/tags.txt:3: WARNING: tag '#KEY_TITLE' is missing from common/tags.de.txt: "
+         "its "
+         "players read tags.txt's text.\n",
+         0},
+        // Shrunk to fit two lines of the idea box: no warning; twice as long it is cut.
+        {"common/tags.txt", "#HALL_IDEA \"A quiet hall.\"", "#HALL_IDEA \"" + long_text.substr(0, 120) + "\"",
+         "", 0},
+        {"common/tags.txt", "#HALL_IDEA \"A quiet hall.\"", "#HALL_IDEA \"" + long_text + "\"",
+         cut(hall + "5", "idea", "#HALL_IDEA", "tags.txt", "the idea box (700 wide, 2 lines)"), 0},
+        {"common/tags.de.txt", "#HO_CUP \"Tasse\"", "#HO_CUP \"Eine Tasse aus dem feinsten Porzellan\"",
+         cut(hall + "4", "hidden-object name", "#HO_CUP", "tags.de.txt",
+             "its place in the list (150 wide, 1 line)"),
+         0},
+        {"common/tags.txt", "#KEY_TITLE \"Key\"",
+         "#KEY_TITLE \"The heavy iron key of the old hall that lies behind the yard's door\"",
+         cut("share/frostwick/common/inventory:1", "item title", "#KEY_TITLE", "tags.txt",
+             "the name above its slot (320 wide, 1 line)"),
+         0},
+        {"common/tags.de.txt", "#TASKS \"Aufgaben\"", "#TASKS \"" + long_text + "\"",
+         cut("share/frostwick/common/diary.txt:2", "diary text", "#TASKS", "tags.de.txt",
+             "its line of the diary (360 wide, 1 line)"),
          0},
     });
 }

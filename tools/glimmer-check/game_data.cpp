@@ -3,9 +3,11 @@
 #include "game_data.h"
 
 #include "core/fatal.h"
+#include "game/play/panel.h"
 #include "game/play/script_functions.h"
 #include "pictures.h"
 #include "report.h"
+#include "text_fit.h"
 #include "tree.h"
 #include "world/diary.h"
 #include "world/inventory.h"
@@ -64,6 +66,9 @@ void read_inventory(GameData& data, PictureCheck& pictures) {
                     r.add(INVENTORY, line,
                           "WARNING: tag '%s' is not in common/tags.txt: the item's title shows the tag.",
                           title.c_str());
+                else
+                    check_text_fits(INVENTORY, line, "item title", title,
+                                    "the name above its slot (320 wide, 1 line)", gui_item_name_layout);
                 if (total < 1 || total > LARGEST_TOTAL)
                     r.add(INVENTORY, line, "WARNING: item %s: total %d is outside 1..%d.", name.c_str(),
                           total, LARGEST_TOTAL);
@@ -86,6 +91,11 @@ void read_diary(GameData& data, PictureCheck& pictures) {
             } else if (is_unknown_tag(data, entry->text)) {
                 r.add(DIARY, line, "WARNING: tag '%s' is not in common/tags.txt: the diary shows the tag.",
                       entry->text.c_str());
+            } else {
+                const int style = entry->style;
+                check_text_fits(DIARY, line, "diary text", entry->tag,
+                                "its line of the diary (360 wide, 1 line)",
+                                [style](const std::string& text) { return diary_text_layout(style, text); });
             }
             if (entry->page < 1)
                 r.add(DIARY, line, "WARNING: entry %d: page %d: pages count from 1, so it is never shown.",
@@ -120,6 +130,7 @@ void collect_builtin(GameData& data) {
 
 void read_tags_and_variables(GameData& data) {
     data.tags_known = read_whole(TAGS, [] { tags_init(TAGS); }) && !report().has_error(TAGS);
+    if (data.tags_known) check_language_files();
     report().flush();
     // The variables module wants the script host open; it is closed again at
     // once, so no location's script ever runs in the checker.

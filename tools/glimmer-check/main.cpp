@@ -70,7 +70,11 @@ void usage(FILE* out) {
                       "        hidden-object registrations outside the list's limits (16 names,\n"
                       "        counts 1..4, groups 0..15);\n"
                       "      common/: item titles and diary texts naming tags that do not exist,\n"
-                      "        repeated items, totals outside 1..127, diary entries off the page.\n"
+                      "        repeated items, totals outside 1..127, diary entries off the page,\n"
+                      "        tags of tags.txt that a language file tags.<code>.txt lacks;\n"
+                      "      texts that do not fit their box even at its floor size (the game cuts\n"
+                      "        them short), in every language: ideas, hidden-object names, item titles\n"
+                      "        and diary texts.\n"
                       "With names, common/ is read to check against but reported only with no names.\n"
                       "\n"
                       "Exit status: 1 when any ERROR line was printed or a load stopped early, else 0;\n"
@@ -156,6 +160,7 @@ int main(int argc, char** argv) {
     const bool bad_names = names.size() != options.arguments.size() && !whole_game;
 
     setenv("GLIMMER_NO_MESSAGE_BOX", "1", 1); // a fatal exit's box repeats its ERROR line
+    setenv("LC_ALL", "C", 1); // tags.txt's texts are the ones in use; each language is chosen by name
     gl_backend_set_headless(true);
     report_install_sink();
     script_functions_register(); // the game's functions join the registry beside the object functions

@@ -7,6 +7,7 @@
 #include "game_data.h"
 #include "report.h"
 #include "script_scan.h"
+#include "text_fit.h"
 #include "tree.h"
 #include "world/script_signatures.h"
 #include "world/tags.h"
@@ -110,17 +111,13 @@ private:
         if (call.function == "idea") idea_size(call);
     }
 
-    // An idea is written at one size, line for line: a text larger than its box runs off it.
+    // An idea the idea box cannot hold even at its floor size is cut short.
     void idea_size(const ScriptCall& call) {
         if (call.values.empty() || call.values[0].kind != ScriptValue::STRING) return;
         const std::string& text = call.values[0].text;
         if (is_unknown_tag(data_, text)) return; // reported as an unknown tag already
-        int width = 0, height = 0;
-        if (!hints_idea_fits(tags_get(text), &width, &height))
-            report().add(path_, call.values[0].line ? call.values[0].line : call.line,
-                         "WARNING: idea '%s' is written %dx%d, larger than the idea box of %dx%d: it runs "
-                         "off the box.",
-                         text.c_str(), width, height, GUI_IDEA_BOX_WIDTH, GUI_IDEA_BOX_HEIGHT);
+        check_text_fits(path_, call.values[0].line ? call.values[0].line : call.line, "idea", text,
+                        "the idea box (700 wide, 2 lines)", hints_idea_layout);
     }
 
     // False (after a warning) when the call gives too few or too many arguments.
@@ -320,15 +317,12 @@ private:
             list_label_width(key, static_cast<int>(count->number), line);
     }
 
-    // The label as the list first shows it, every instance still to find, at the list's size.
+    // The label as the list first shows it, every instance still to find, in its place in the list.
     void list_label_width(const std::string& key, int total, int line) {
         if (is_unknown_tag(data_, key)) return; // reported as an unknown tag already
-        const std::string label = ho_list_label(key, total, total);
-        if (const int over = ho_list_label_overflow(label); over > 0)
-            report().add(path_, line,
-                         "WARNING: hidden-object name '%s' shows as \"%s\" in the list, %d pixels wider than "
-                         "its column: it runs into the next name.",
-                         key.c_str(), label.c_str(), over);
+        check_text_fits(
+            path_, line, "hidden-object name", key, "its place in the list (150 wide, 1 line)",
+            [&](const std::string&) { return ho_list_label_layout(ho_list_label(key, total, total)); });
     }
 
     const std::string& path_;

@@ -9,6 +9,7 @@
 #include "render/gl_backend.h"
 #include "render/scene.h"
 #include "render/textures.h"
+#include "save/save_writer.h"
 #include "world/location.h"
 
 #include <SDL.h>
@@ -35,8 +36,10 @@ struct FrameRecord {
     bool load = false;      // the frame loaded a location
     bool shot =
         false; // the autopilot saved a screenshot in it (its PNG encoding is the autopilot's own work)
-    bool ended = false; // frame_end ran for it
-    FillFigures fill;   // screens of pixels the frame queued, filled and blended
+    bool ended = false;      // frame_end ran for it
+    FillFigures fill;        // screens of pixels the frame queued, filled and blended
+    long saves_at_start = 0; // writes handed to the save writer before the frame
+    long saves = 0;          // writes the frame handed over
 };
 
 struct FileCloser {
@@ -266,9 +269,10 @@ void note_first_frame() {
 void write_frame_line(Uint64 next_start) {
     const FrameRecord& f = g.frame;
     if (!f.ended) return;
-    std::fprintf(g.frame_log.get(), "%.2f %.2f %s %d %d %.2f %.2f %.2f\n", ms_between(f.start, next_start),
-                 ms_between(f.start, f.work_end), autopilot_state_name(f.state).c_str(), f.load ? 1 : 0,
-                 f.shot ? 1 : 0, f.fill.queued, f.fill.filled, f.fill.blended);
+    std::fprintf(g.frame_log.get(), "%.2f %.2f %s %d %d %.2f %.2f %.2f %ld\n",
+                 ms_between(f.start, next_start), ms_between(f.start, f.work_end),
+                 autopilot_state_name(f.state).c_str(), f.load ? 1 : 0, f.shot ? 1 : 0, f.fill.queued,
+                 f.fill.filled, f.fill.blended, f.saves);
 }
 } // namespace
 
@@ -326,7 +330,8 @@ void autopilot_init() {
         if (!g.frame_log)
             std::fprintf(stderr, "ERROR: autopilot: cannot write the frame log %s.\n", log);
         else
-            std::fprintf(g.frame_log.get(), "# frame_ms work_ms state load shot queued filled blended\n");
+            std::fprintf(g.frame_log.get(),
+                         "# frame_ms work_ms state load shot queued filled blended saves\n");
     }
     const char* path = std::getenv("GLIMMER_AUTOPILOT");
     if (!path || !*path) return;
@@ -445,12 +450,14 @@ void autopilot_frame_begin() {
     g.frame = FrameRecord{};
     g.frame.start = now;
     g.frame.state_at_start = game_get_state();
+    g.frame.saves_at_start = save_writer_handed_over();
 }
 
 void autopilot_frame_end(bool loaded_location) {
     if (!g.frame_log) return;
     FrameRecord& f = g.frame;
     f.work_end = SDL_GetPerformanceCounter();
+    f.saves = save_writer_handed_over() - f.saves_at_start;
     f.state = game_get_state();
     f.fill = gl_backend_fill();
     f.ended = true;

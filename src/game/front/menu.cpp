@@ -48,10 +48,16 @@ constexpr ItemLayout ITEMS[MENU_ITEMS] = {
 const TextFont CAPTION_FONT{FONT_CAPTIONS, 24};
 const TextFont WELCOME_FONT{FONT_CAPTIONS, 16};
 // The captions keep inside their plates and frames; the welcome line to the right half.
-constexpr TextBox ITEM_BOX{150, 0, 0, 1};
+// An item's caption is centred left of its plate's middle (the plate ends in
+// an arrow): the box keeps it clear of the frame's left edge.
+constexpr TextBox ITEM_BOX{140, 0, 0, 1};
 constexpr TextBox TITLE_BOX{900, 0, 0, 1};
 constexpr TextBox CHOICE_BOX{300, 0, 0, 1};
 constexpr TextBox WELCOME_BOX{480, 0, 0, 1};
+// What each difficulty changes, under its caption on the snow.
+const TextFont ABOUT_FONT{FONT_CAPTIONS, 18};
+constexpr TextBox ABOUT_BOX{400, 0, 0, 4};
+constexpr float ABOUT_Y = 104;
 
 // The welcome line ends this far from the right edge; its shadow's baseline.
 constexpr float WELCOME_MARGIN = 16;
@@ -111,6 +117,16 @@ void build_difficulty() {
         pulsing_picture("share/frostwick/gui/level_casual_over.png", 296.5f, 434, 0, 0, DEPTH_FRONT, 0.7f);
     g.expert_highlight =
         pulsing_picture("share/frostwick/gui/level_expert_over.png", 722, 431, 0, 0, DEPTH_FRONT, 0.7f);
+    g.easy_about = widget_caption_empty(300, ABOUT_Y, DEPTH_SHADOW, DEPTH_FRONT);
+    g.hard_about = widget_caption_empty(726, ABOUT_Y, DEPTH_SHADOW, DEPTH_FRONT);
+}
+
+// The tag's text with its "%d" replaced by the number (a text without one is left as it is).
+std::string with_number(const char* tag, long number) {
+    std::string text = tags_get(std::string(tag));
+    if (const size_t at = text.find("%d"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(number));
+    return text;
 }
 
 // Shows or hides a quad only when that changes it (showing also resets the alpha).
@@ -235,16 +251,29 @@ void menu_start_credits() {
     quad_anim_move(g.credits, 90.0f, static_cast<float>((h - 768) / 52), 52.0f);
 }
 
+std::string difficulty_description(int difficulty) {
+    // The numbers come from the timing the game plays with, so the screen never promises other ones.
+    const DifficultyTiming timing = gameplay_difficulty_timing(difficulty);
+    const long hint_seconds = static_cast<long>(timing.hint_step_us * HINT_STEPS / 1000000);
+    const long skip_seconds = static_cast<long>(timing.skip_step_us * SKIP_STEPS / 1000000);
+    return with_number("#TEXT_ABOUT_HINT", hint_seconds) + "\n" +
+           with_number("#TEXT_ABOUT_SKIP", skip_seconds) + "\n" +
+           tags_get(std::string(timing.sparks_on ? "#TEXT_ABOUT_SPARKLES" : "#TEXT_ABOUT_NO_SPARKLES"));
+}
+
 void difficulty_show() {
     quad_show(g.difficulty_frames);
-    for (const Caption* caption : {&g.difficulty_title, &g.easy, &g.hard})
+    // Made on every showing: the language may have changed since the last.
+    caption_set_texture(g.easy_about, widget_text(difficulty_description(1), ABOUT_FONT, ABOUT_BOX));
+    caption_set_texture(g.hard_about, widget_text(difficulty_description(2), ABOUT_FONT, ABOUT_BOX));
+    for (const Caption* caption : {&g.difficulty_title, &g.easy, &g.hard, &g.easy_about, &g.hard_about})
         caption_show(*caption);
 }
 
 void difficulty_hide() {
     for (Quad* quad : {g.difficulty_frames, g.casual_highlight, g.expert_highlight})
         quad_hide(quad);
-    for (const Caption* caption : {&g.difficulty_title, &g.easy, &g.hard})
+    for (const Caption* caption : {&g.difficulty_title, &g.easy, &g.hard, &g.easy_about, &g.hard_about})
         caption_hide(*caption);
 }
 

@@ -31,6 +31,8 @@ struct MenuQuads {
     Caption difficulty_title;           // "choose the difficulty level"
     Caption easy;                       // casual caption; its shadow is a hot spot too
     Caption hard;                       // expert caption; its shadow is a hot spot too
+    Caption easy_about;                 // under the casual caption: what casual play is like
+    Caption hard_about;                 // under the expert caption: what expert play is like
     Quad* casual_highlight = nullptr;   // pulsing frame over the casual picture, shown while hovered
     Quad* expert_highlight = nullptr;   // pulsing frame over the expert picture, shown while hovered
 };
@@ -56,6 +58,10 @@ void menu_start_credits();
 
 // Shows the difficulty screen's frames, title and captions (the highlights wait for the pointer).
 void difficulty_show();
+// What a difficulty changes, as the difficulty screen says it under its
+// caption, in the language in use: the hint's and the skip's recharge times
+// and whether sparkles show the way (1 casual, 2 expert). Any thread.
+std::string difficulty_description(int difficulty);
 // Hides every quad of the difficulty screen.
 void difficulty_hide();
 // Pointer over the difficulty screen: a choice's highlight shows and its caption turns blue.

@@ -88,8 +88,13 @@ constexpr Text TEXT_COPY_FAILED = {"#TEXT_PROFILE_COPY_FAILED",
                                    "Its old file cannot be copied,\nso the game does not save over it."};
 
 std::string text_of(const Text& text) {
-    const std::string found = tags_get(std::string(text.tag));
-    return found == text.tag ? text.fallback : found;
+    return tags_get_or(text.tag, text.fallback);
+}
+
+// What a caption is built from: the tag when the game has it, so the caption
+// follows a language switch, else the English fallback.
+std::string caption_source(const Text& text) {
+    return tags_get(std::string(text.tag)) == text.tag ? text.fallback : text.tag;
 }
 
 // The text with every "{key}" replaced by value; the value is never read as a format.
@@ -230,7 +235,7 @@ void build_list() {
     q.remove = caption("#TEXT_DELETE_PROFILE", 24, 746, 404, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
     q.create = caption("#TEXT_CREATE_PROFILE", 24, 746, 499, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
     q.full =
-        caption(text_of(TEXT_FULL).c_str(), 20, 746, 499, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
+        caption(caption_source(TEXT_FULL), 20, 746, 499, DEPTH_LIST_SHADOW, DEPTH_LIST_FRONT, BUTTON_BOX);
     for (int i = 0; i < PROFILE_ROWS; ++i)
         q.rows[i] = widget_caption_empty(ROW_SHADOW_X, ROW_SHADOW_Y - ROW_STEP * i, DEPTH_LIST_SHADOW,
                                          DEPTH_LIST_FRONT);

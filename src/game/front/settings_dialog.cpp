@@ -28,6 +28,8 @@ constexpr float MUSIC_Y = 450, EFFECTS_Y = 384;
 constexpr float GREY = 0.5f;
 constexpr const char* GUI = "share/frostwick/gui/";
 constexpr const char* CLICK_SOUND = "effects/menu.ogg";
+// Played when the player lets go of the effects slider, at the volume just chosen.
+constexpr const char* EFFECTS_SAMPLE = "effects/find_obj_ho_1.ogg";
 // The captions' boxes: the sliders' titles span the panel, the boxes' titles
 // end before their boxes, the buttons' fit their plates; the language control
 // takes the free place right of the mute box.
@@ -62,6 +64,7 @@ struct SettingsDialog {
     // The press that opened the dialog may still be held when it shows: only
     // a press the dialog itself received lets the held button drag a slider.
     bool pressed_inside = false;
+    bool effects_moved = false; // the held button set the effects volume; its release plays the sample
     void (*set_state)(int) = game_set_state; // how the dialog returns; tests put a recorder here
 } g;
 
@@ -207,6 +210,11 @@ void open_accessibility_panel() {
     });
 }
 
+void set_effects_volume(float x) {
+    media_set_effects_volume(slider_volume(x));
+    g.effects_moved = true;
+}
+
 // Acts on the box or slider under (x, y); false when there is none.
 bool click_control(float x, float y) {
     const SettingsQuads& q = g.quads;
@@ -221,7 +229,7 @@ bool click_control(float x, float y) {
     } else if (quad_hit(q.music_slider, x, y)) {
         media_set_music_volume(slider_volume(x));
     } else if (quad_hit(q.effects_slider, x, y)) {
-        media_set_effects_volume(slider_volume(x));
+        set_effects_volume(x);
     } else if (languages_switchable() && quad_hit(q.language_name.shadow, x, y)) {
         languages_switch(languages_next());
         g.language_switched = true;
@@ -304,6 +312,7 @@ void settings_open(int state) {
     g.language_switched = false;
     scene_get()->button_held = 0;
     g.pressed_inside = false;
+    g.effects_moved = false;
     g.open = true;
 }
 
@@ -337,7 +346,7 @@ void settings_on_move(float x, float y) {
         if (quad_hit(q.music_slider, x, y))
             media_set_music_volume(slider_volume(x));
         else if (quad_hit(q.effects_slider, x, y))
-            media_set_effects_volume(slider_volume(x));
+            set_effects_volume(x);
         settings_sync();
     }
     // NOTE: OK lights up over its whole button, Cancel only over its caption.
@@ -384,6 +393,12 @@ void settings_on_click(float x, float y) {
         }
     }
     settings_sync();
+}
+
+void settings_on_release() {
+    if (!g.open || !g.effects_moved) return;
+    g.effects_moved = false;
+    media_play_effect(EFFECTS_SAMPLE);
 }
 
 void settings_backdrop_show() {

@@ -66,6 +66,9 @@ void settings_sync();
 void settings_on_move(float x, float y);
 // A press in virtual units. Main thread.
 void settings_on_click(float x, float y);
+// The mouse button went up: after the effects slider was set, a short sample
+// plays at the new volume. Main thread.
+void settings_on_release();
 
 // The dialog's full-screen backdrop, shown alone behind the credits, the
 // difficulty screen and the profile screen. Main thread.

@@ -104,6 +104,8 @@ struct DifficultyTiming {
     int64_t skip_step_us = 0;
     bool sparks_on = false;
 };
+// Steps from an empty hint (nine segments) and an empty skip (six lights) to a full one.
+inline constexpr int HINT_STEPS = 9, SKIP_STEPS = 6;
 // The timing of a difficulty: 1 casual, 2 expert, anything else the quick default.
 DifficultyTiming gameplay_difficulty_timing(int difficulty);
 // Gives the hint and skip charges the difficulty's timing. Any thread.

@@ -699,6 +699,9 @@ void ho_rebuild_if_requested() {
             line.struck = true;
             line.r = line.g = line.b = 0.25f;
         } else if (name.group != current_group) {
+            // Found elsewhere (a close-up, or back in the room): blue, and a mark
+            // for players who cannot tell the blue from the white.
+            line.label = HO_ELSEWHERE_MARK + line.label;
             line.r = 0.3f, line.g = 0.6f, line.b = 1.0f;
         }
     }
@@ -745,7 +748,6 @@ std::string ho_list_label(const std::string& key, int total, int remaining) {
     return label;
 }
 
-int ho_list_label_overflow(const std::string& label) {
-    const int width = text_layout(label.c_str(), LIST_FONT, TextBox{}).width;
-    return std::max(0, width - static_cast<int>(LIST_COLUMN_WIDTH));
+TextLayout ho_list_label_layout(const std::string& label) {
+    return text_layout(label.c_str(), LIST_FONT, LIST_LABEL_BOX);
 }

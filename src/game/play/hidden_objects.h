@@ -10,6 +10,8 @@
 // joined by ho_release.
 #pragma once
 
+#include "render/text_layout.h"
+
 #include <string>
 #include <vector>
 
@@ -69,8 +71,12 @@ void ho_rebuild_if_requested();
 void ho_hint_target(int group, float* x, float* y);
 
 // The list as the last rebuild left it, one line per slot (tests and tools).
+// Begins the label of a name that is found in another group than the one
+// played (and drawn blue), so the list tells it by more than its colour.
+inline constexpr const char* HO_ELSEWHERE_MARK = "\u25b8 ";
 struct HoListLine {
-    std::string label;         // "%s (%d)" or the text alone; empty for a free slot
+    std::string label;         // "%s (%d)" or the text alone, after HO_ELSEWHERE_MARK for
+                               // another group's name; empty for a free slot
     float r = 1, g = 1, b = 1; // the face colour
     bool struck = false;       // the stroke picture is shown
     float x = 0, y = 0;        // the face's centre
@@ -79,10 +85,10 @@ std::vector<HoListLine> ho_list_lines();
 // A list line's label: the text of the name's tag, with the count still to
 // find while a name of two or more has any left. Any thread.
 std::string ho_list_label(const std::string& key, int total, int remaining);
-// How many pixels a label drawn at the list's size is wider than its column
-// (it then runs into its neighbour's); 0 when it fits, or when the font
-// cannot be read. Main thread (it measures with the fonts).
-int ho_list_label_overflow(const std::string& label);
+// A label laid out in its place in the list as the game draws it (its cut is
+// set when it does not fit even at the floor size). Main thread (it measures
+// with the fonts).
+TextLayout ho_list_label_layout(const std::string& label);
 // Instances still to find in the whole table and in one group (0..15). Any thread.
 int ho_remaining_total();
 int ho_group_remaining(int group);

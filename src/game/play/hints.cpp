@@ -543,7 +543,7 @@ void gui_show_skip_charge(int n) {
 
 void gui_request_hint() {
     if (g.hint_charge <= HINT_FULL - 1 || g.hint_blocked) {
-        gui_show_idea("Hint isn't ready.");
+        gui_show_idea(tags_get_or("#TEXT_HINT_NOT_READY", "Hint isn't ready."));
         return;
     }
     hints_run_script("hint");
@@ -553,7 +553,7 @@ void gui_request_hint() {
 
 void gui_request_skip() {
     if (g.skip_charge <= SKIP_FULL - 1 || g.skip_used) {
-        gui_show_idea("Skip isn't ready.");
+        gui_show_idea(tags_get_or("#TEXT_SKIP_NOT_READY", "Skip isn't ready."));
         return;
     }
     media_play_effect("effects/skip.ogg");
@@ -696,9 +696,6 @@ int hints_clock_sleepers() {
     return static_cast<int>(g.clock.sleepers.size());
 }
 
-bool hints_idea_fits(const std::string& text, int* width, int* height) {
-    const TextLayout drawn = text_layout(text.c_str(), NOTICE_FONT, TextBox{});
-    *width = drawn.width;
-    *height = drawn.height;
-    return drawn.width <= GUI_IDEA_BOX_WIDTH && drawn.height <= GUI_IDEA_BOX_HEIGHT;
+TextLayout hints_idea_layout(const std::string& text) {
+    return text_layout(text.c_str(), NOTICE_FONT, IDEA_BOX);
 }

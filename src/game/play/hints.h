@@ -12,6 +12,8 @@
 // that clock by hand. Charges and flags are atomics.
 #pragma once
 
+#include "render/text_layout.h"
+
 #include <cstdint>
 #include <string>
 
@@ -49,10 +51,10 @@ void gui_request_skip();
 // waiting when its game ended is dropped. Any thread.
 void gui_show_idea(const std::string& text);
 void gui_show_task(const std::string& text);
-// The size of an idea's text as it is written (at the notices' size, one
-// line for each line of the text) and whether that fits the idea box; true
-// when the font cannot be read. Main thread (it measures with the fonts).
-bool hints_idea_fits(const std::string& text, int* width, int* height);
+// An idea's text laid out in the idea box as the game draws it (its cut is
+// set when it does not fit even at the floor size). Main thread (it measures
+// with the fonts).
+TextLayout hints_idea_layout(const std::string& text);
 // The gameplay's screen changed (a modal screen opened or closed, the
 // gameplay came back): waiting notices look again. Any thread.
 void hints_screen_changed();

@@ -17,7 +17,9 @@
 #include "render/text.h"
 #include "render/textures.h"
 #include "world/inventory.h"
+#include "world/tags.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -53,6 +55,8 @@ constexpr float MENU_HOVER_LEFT = 384, MENU_HOVER_RIGHT = 640;
 // and captions (up to 9.4) there; elsewhere it keeps its depths under the panel.
 constexpr float IDEA_DEPTHS[3] = {8.0f, 8.1f, 8.2f};
 constexpr float IDEA_DEPTHS_OVER_STRIP[3] = {9.45f, 9.5f, 9.55f};
+// There it is only as wide as the room between the Help and Skip plates.
+constexpr float IDEA_BOX_MINIGAME_WIDTH = 752;
 
 // Sizes and places of the table's pictures.
 struct Place {
@@ -70,11 +74,22 @@ constexpr Place DIARY_FRAMES[6] = {{94, 71, 95, 141},  {95, 48, 95, 95},   {94, 
 const TextFont LABEL_FONT{FONT_CAPTIONS, 18}; // the inventory caption and the count labels
 const TextFont MENU_FONT{FONT_CAPTIONS, 32};
 const TextFont SKIP_FONT{FONT_CAPTIONS, 22};
+// An item's name shows over the scene just above the raised strip, centred on
+// its slot, as long as the pointer rests on the slot.
+const TextFont ITEM_NAME_FONT{FONT_CAPTIONS, 20};
+constexpr TextBox ITEM_NAME_BOX{320, 0, 0, 1};
+constexpr float ITEM_NAME_Y = 174;
 // The captions' boxes: the inventory tab, the in-game menu's panel, the
 // plates of Skip and Help.
 constexpr TextBox INVENTORY_CAPTION_BOX{170, 0, 0, 1};
 constexpr TextBox MENU_CAPTION_BOX{400, 0, 0, 1};
 constexpr TextBox PLATE_BOX{100, 0, 0, 1};
+// The corner buttons' words, gold on their plates (above the plates' 9.5, under the hint's segments).
+const TextFont BUTTON_WORD_FONT{FONT_CAPTIONS, 20};
+constexpr TextBox MENU_WORD_BOX{92, 0, 0, 1};
+constexpr TextBox HINT_WORD_BOX{82, 0, 0, 1};
+constexpr float BUTTON_WORD_DEPTHS[2] = {9.52f, 9.54f};
+constexpr float GOLD_R = 0.95f, GOLD_G = 0.78f, GOLD_B = 0.41f;
 
 // What a click asks of other modules once the panel lock is released.
 enum class ClickAction { NONE, REFRESH, SETTINGS, MAIN_MENU, DIARY, HINT, SKIP, HELP, STOP_VIDEO };
@@ -92,6 +107,12 @@ struct Panel {
     Relaxed<InventoryItem*> slot_items[PANEL_SLOTS]; // the item in each slot, or none; under lock
     Relaxed<int> book_open{0};                       // the book's opening was played last; under lock
     unsigned refresh_serial = 0; // under lock: the latest refresh; an older one does not draw
+    // The item name: the slot under the pointer at the last move (-1 none) and
+    // what the name caption shows (slot, item and the language it was made in).
+    int hovered_slot = -1;                     // under lock; main thread
+    int named_slot = -1;                       // under lock; main thread
+    const InventoryItem* named_item = nullptr; // under lock; main thread
+    unsigned named_generation = 0;             // under lock; main thread
 } g;
 
 Scene* scene() {
@@ -129,6 +150,11 @@ bool in_hint_corner(float x, float y) {
 
 bool in_slot_row(float x, float y) {
     return x > CORNER_SIZE && x < SLOT_ROW_RIGHT && y < CORNER_SIZE;
+}
+
+// The slot of an x in the slot row.
+int slot_at(float x) {
+    return std::clamp(static_cast<int>((x - CORNER_SIZE) / SLOT_WIDTH), 0, PANEL_SLOTS - 1);
 }
 
 bool in_gameplay() {
@@ -193,6 +219,12 @@ void build_strip_and_buttons() {
     q.hint_label = picture("hint_label.png", 949, 107, 102, 52, 9.5f);
     q.menu_highlight = picture("menu_highlight.png", 66, 106, 120, 57, 9.5f);
     q.hint_highlight = picture("hint_highlight.png", 949, 107, 107, 58, 9.5f);
+    q.menu_caption = widget_caption("#TEXT_MENU", BUTTON_WORD_FONT, 68, 104, BUTTON_WORD_DEPTHS[0],
+                                    BUTTON_WORD_DEPTHS[1], TEXT_CENTRED, MENU_WORD_BOX);
+    q.hint_caption = widget_caption("#TEXT_HINT", BUTTON_WORD_FONT, 951, 105, BUTTON_WORD_DEPTHS[0],
+                                    BUTTON_WORD_DEPTHS[1], TEXT_CENTRED, HINT_WORD_BOX);
+    for (const Caption* word : {&q.menu_caption, &q.hint_caption})
+        quad_set_colour(word->front, GOLD_R, GOLD_G, GOLD_B);
 }
 
 void build_menu_and_notices() {
@@ -228,6 +260,7 @@ void build_slots_and_list() {
         slot.label =
             widget_caption_empty(slot_x(i) + LABEL_SHADOW_DX, SLOT_UP_Y + LABEL_SHADOW_DY, 9.8f, 9.9f);
     }
+    g.q.item_name = widget_caption_empty(0, ITEM_NAME_Y, 9.8f, 9.9f);
     // The hidden-object module places and fills these.
     for (PanelListEntry& entry : g.q.list) {
         entry.shadow = widget_quad(0, 0, 0, 0, 9.1f);
@@ -283,6 +316,8 @@ void button_quads(bool shown) {
         widgets_hide({q.menu_background, q.hint_background, q.menu_label, q.hint_label, q.menu_highlight,
                       q.hint_highlight});
     }
+    for (const Caption* word : {&q.menu_caption, &q.hint_caption})
+        shown ? caption_show(*word) : caption_hide(*word);
 }
 
 void list_quads(bool shown) {
@@ -296,9 +331,16 @@ void diary_frames_hide() {
         quad_hide(frame);
 }
 
+void item_name_hide() {
+    caption_hide(g.q.item_name);
+    g.named_slot = -1;
+    g.named_item = nullptr;
+}
+
 void slot_labels_hide() {
     for (const PanelSlot& slot : g.q.slots)
         caption_hide(slot.label);
+    item_name_hide();
 }
 
 void arrows_hide() {
@@ -493,6 +535,7 @@ void leave_mode_locked(int mode) {
             widgets_hide({slot.backtile, slot.picture});
             caption_hide(slot.label);
         }
+        item_name_hide();
         diary_frames_hide();
         sparkle_stop();
         break;
@@ -533,7 +576,8 @@ void enter_mode_locked(int mode) {
         book_reset_locked();
         quad_show(q.diary_frames[0]);
         quad_show(q.bottom);
-        widgets_show({q.menu_background, q.hint_background, q.menu_label, q.hint_label, q.owl});
+        button_quads(true);
+        quad_show(q.owl);
         hint_quads(true);
     }
     switch (mode) {
@@ -676,6 +720,7 @@ bool over_strip_locked(float x, float y) {
     }
     if (in_slot_row(x, y) && g.raised) {
         scene_set_cursor(scene(), 0);
+        g.hovered_slot = slot_at(x);
         return true;
     }
     if (x > CORNER_SIZE && x < SLOT_ROW_RIGHT && y < RAISE_TRIGGER_Y && !g.raised) raise_locked();
@@ -706,6 +751,7 @@ int over_under_screen_locked(float x, float y) {
 
 int over_locked(float x, float y) {
     const int mode = g.mode;
+    g.hovered_slot = -1;
     if (g.menu_open) {
         over_menu_locked(x, y);
         return 1;
@@ -779,8 +825,7 @@ int click_locked(float x, float y, ClickAction* action) {
         }
     }
     if (mode == MODE_INVENTORY && in_slot_row(x, y) && g.raised) {
-        const int slot = static_cast<int>((x - CORNER_SIZE) / SLOT_WIDTH);
-        if (InventoryItem* item = g.slot_items[slot]) {
+        if (InventoryItem* item = g.slot_items[slot_at(x)]) {
             inventory_hold(item->name);
             scene()->cursor_override = item->picture;
         }
@@ -823,6 +868,35 @@ std::string label_text(const InventoryItem& item) {
     if (count < 2 && total < 2) return "";
     if (total < 2) return "\u00d7" + std::to_string(count);
     return std::to_string(count) + "/" + std::to_string(total);
+}
+
+// Shows the name of the item under the pointer above its slot, or hides the
+// name when the pointer rests on no item. The text is made without the panel
+// lock (a script thread may hold it while it waits for the main loop) and
+// shown only if the pointer is still on that item. Main thread.
+void show_item_name() {
+    int slot = -1;
+    const InventoryItem* item = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(g.lock);
+        slot = g.hovered_slot;
+        item = slot >= 0 ? g.slot_items[slot].get() : nullptr;
+        if (!item) {
+            if (g.named_slot >= 0) item_name_hide();
+            return;
+        }
+        if (slot == g.named_slot && item == g.named_item && g.named_generation == tags_generation()) return;
+    }
+    const unsigned generation = tags_generation();
+    Texture* name = widget_text(inventory_title(*item), ITEM_NAME_FONT, ITEM_NAME_BOX);
+    std::lock_guard<std::mutex> hold(g.lock);
+    if (g.hovered_slot != slot || g.slot_items[slot] != item) return;
+    caption_set_texture(g.q.item_name, name);
+    caption_place(g.q.item_name, slot_x(slot), ITEM_NAME_Y);
+    caption_show(g.q.item_name);
+    g.named_slot = slot;
+    g.named_item = item;
+    g.named_generation = generation;
 }
 
 struct SlotPlan {
@@ -936,6 +1010,9 @@ void gui_hide_all() {
         widgets_hide({slot.backtile, slot.picture});
         caption_hide(slot.label);
     }
+    item_name_hide();
+    for (const Caption* word : {&q.menu_caption, &q.hint_caption})
+        caption_hide(*word);
     list_quads(false);
     hint_quads(false);
     for (Quad* light : g.notices.skip_lights)
@@ -964,8 +1041,22 @@ int gui_handle_click(float x, float y) {
 
 int gui_handle_over(float x, float y) {
     if (!g.built || !in_gameplay()) return 0;
+    int taken = 0;
+    {
+        std::lock_guard<std::mutex> hold(g.lock);
+        taken = over_locked(x, y);
+    }
+    show_item_name();
+    return taken;
+}
+
+TextLayout gui_item_name_layout(const std::string& title) {
+    return text_layout(title.c_str(), ITEM_NAME_FONT, ITEM_NAME_BOX);
+}
+
+int gui_named_slot() {
     std::lock_guard<std::mutex> hold(g.lock);
-    return over_locked(x, y);
+    return g.named_slot;
 }
 
 void gui_open_menu() {
@@ -989,9 +1080,16 @@ bool gui_menu_open() {
 // loop may be clicking the panel), and the result is drawn only if no later
 // refresh started in between.
 void gui_place_idea_for_mode() {
-    const float* depths = g.mode == MODE_MINIGAME ? IDEA_DEPTHS_OVER_STRIP : IDEA_DEPTHS;
+    const bool minigame = g.mode == MODE_MINIGAME;
+    const float* depths = minigame ? IDEA_DEPTHS_OVER_STRIP : IDEA_DEPTHS;
     Quad* quads[3] = {g.notices.idea_box, g.notices.idea_shadow, g.notices.idea_face};
     if (!quads[0] || quads[0]->depth == depths[0]) return;
+    // Over the minigame strip the box leaves the Help and Skip plates free: it
+    // shows only its middle, the text's place between the two ornaments.
+    const float width = minigame ? IDEA_BOX_MINIGAME_WIDTH : GUI_IDEA_BOX_WIDTH;
+    const float margin = (GUI_IDEA_BOX_WIDTH - width) / 2 / GUI_IDEA_BOX_WIDTH;
+    quad_set_size(quads[0], width, GUI_IDEA_BOX_HEIGHT);
+    quad_set_texcoords(quads[0], margin, 0, 1 - margin, 1);
     for (int i = 0; i < 3; ++i)
         quad_set_depth(quads[i], depths[i]);
     scene_sort(scene_get());

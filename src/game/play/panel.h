@@ -58,6 +58,10 @@ void gui_hide_all();
 // and the menu button answer; every other click is left to the screen. Main thread.
 int gui_handle_click(float x, float y);
 int gui_handle_over(float x, float y);
+// An item's title laid out in the box of the name that shows above its slot. Main thread.
+TextLayout gui_item_name_layout(const std::string& title);
+// The slot whose item's name shows above the strip (the pointer rests on it), or -1.
+int gui_named_slot();
 
 void gui_open_menu();
 void gui_close_menu();
@@ -107,7 +111,7 @@ struct PanelQuads {
     Caption inventory_caption;
     Quad* menu_background = nullptr;
     Quad* hint_background = nullptr;
-    Quad* menu_label = nullptr;
+    Quad* menu_label = nullptr; // the blank plate of the menu button; menu_caption is written on it
     Quad* owl = nullptr;
     Quad* hint_label = nullptr;
     Quad* menu_highlight = nullptr;
@@ -130,6 +134,9 @@ struct PanelQuads {
     Quad* left_highlight = nullptr;
     Quad* right_arrow = nullptr; // mirrored left to right
     Quad* right_highlight = nullptr;
+    Caption menu_caption; // "Menu" on the menu button's plate, shown with the buttons
+    Caption hint_caption; // "Hint" on the hint button's plate
+    Caption item_name;    // the name of the item whose slot the pointer rests on, above that slot
 };
 const PanelQuads& gui_quads();
 

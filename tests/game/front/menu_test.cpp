@@ -87,9 +87,11 @@ TEST_F(MenuScreens, QuadsAreBuiltInDrawOrderAndOnlyTheLogoShows) {
         expected.insert(expected.end(), {caption.shadow, caption.front});
     for (Quad* background : m.backgrounds)
         expected.push_back(background);
-    expected.insert(expected.end(), {m.credits, m.difficulty_frames, m.difficulty_title.shadow,
-                                     m.difficulty_title.front, m.easy.shadow, m.easy.front, m.hard.shadow,
-                                     m.hard.front, m.casual_highlight, m.expert_highlight});
+    expected.insert(expected.end(),
+                    {m.credits, m.difficulty_frames, m.difficulty_title.shadow, m.difficulty_title.front,
+                     m.easy.shadow, m.easy.front, m.hard.shadow, m.hard.front, m.casual_highlight,
+                     m.expert_highlight, m.easy_about.shadow, m.easy_about.front, m.hard_about.shadow,
+                     m.hard_about.front});
     const std::vector<Quad*> quads = scene_quads();
     EXPECT_EQ(quads, expected);
     for (Quad* quad : quads)
@@ -202,6 +204,45 @@ TEST_F(MenuScreens, DifficultyScreenShowsFramesAndCaptionsButNotTheHighlights) {
     for (const Quad* quad : {m.difficulty_frames, m.casual_highlight, m.expert_highlight,
                              m.difficulty_title.front, m.easy.shadow, m.hard.front})
         EXPECT_FALSE(shown(quad));
+}
+
+// Under each choice the screen says what it changes, with the seconds the
+// game really plays with, in the language in use when it opens.
+TEST_F(MenuScreens, EachDifficultySaysWhatItChangesInTheLanguageInUse) {
+    struct Case {
+        const char* language;
+        int difficulty;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en", 1,
+         "The hint recharges in 45 seconds.\n"
+         "The skip recharges in 60 seconds.\n"
+         "Sparkles show where to look next."},
+        {"en", 2,
+         "The hint recharges in 99 seconds.\n"
+         "The skip recharges in 150 seconds.\n"
+         "No sparkles: you find the way alone."},
+        {"de", 1,
+         "Der Hinweis l\u00e4dt sich in 45 Sekunden auf.\n"
+         "\u00dcberspringen: bereit nach 60 Sekunden.\n"
+         "Funkeln zeigt, wo es weitergeht."},
+    };
+    MenuQuads& m = menu_quads();
+    for (const Case& c : cases) {
+        tags_set_language(c.language);
+        EXPECT_EQ(difficulty_description(c.difficulty), c.text);
+        difficulty_show();
+        const Caption& about = c.difficulty == 1 ? m.easy_about : m.hard_about;
+        EXPECT_TRUE(shown(about));
+        EXPECT_EQ(about.front->texture,
+                  widget_text(c.text, TextFont{FONT_CAPTIONS, 18}, TextBox{400, 0, 0, 4}));
+        ASSERT_NE(about.front->texture, nullptr);
+        EXPECT_LE(about.front->width, 400);
+        difficulty_hide();
+        EXPECT_FALSE(shown(about));
+    }
+    tags_set_language("en");
 }
 
 TEST_F(MenuScreens, CreditsStartAtTheTopAndScrollWholeUnitsPerSecond) {

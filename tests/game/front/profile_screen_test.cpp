@@ -313,6 +313,15 @@ TEST_F(ProfileScreen, EightRowsAtMostAndThenNoCreateCaption) {
     EXPECT_EQ(
         q().full.front->texture.get(),
         textures_gizmo_get_text(cache, "Eight players at most", TEXT_CENTRED, TextFont{FONT_CAPTIONS, 20}));
+    // It is built from its tag, so it follows a switch of language like every caption.
+    tags_set_language("de");
+    widgets_retext();
+    EXPECT_EQ(q().full.front->texture.get(),
+              widget_text(tags_get(std::string("#TEXT_PROFILES_FULL")), TextFont{FONT_CAPTIONS, 20},
+                          TextBox{270, 0, 0, 1})); // the buttons' box
+    EXPECT_NE(tags_get(std::string("#TEXT_PROFILES_FULL")), "Eight players at most");
+    tags_set_language("en");
+    widgets_retext();
     hover(q().create.shadow);
     EXPECT_FLOAT_EQ(q().create.shadow->r, 0.0f);
     click(q().create.front);

@@ -155,6 +155,40 @@ TEST_F(SettingsDialogTest, CancelRestoresTheLiveValuesAndTheRecordAndWritesNothi
     EXPECT_NE(media_next_effect_index(), effect);
 }
 
+// Letting go of the effects slider plays a sample at the volume chosen, once;
+// letting go after anything else plays nothing.
+TEST_F(SettingsDialogTest, ReleasingTheEffectsSliderPlaysOneSample) {
+    build();
+    settings_open(STATE_MENU);
+    struct Case {
+        float x, y;
+        bool sample;
+    };
+    const Case cases[] = {
+        {462, EFFECTS_Y, true}, // the effects slider
+        {462, MUSIC_Y, false},  // the music slider
+        {300, 300, false},      // the panel, no control
+    };
+    for (const Case& c : cases) {
+        settings_on_click(c.x, c.y);
+        const int effect = media_next_effect_index();
+        settings_on_release();
+        EXPECT_EQ(media_next_effect_index() != effect, c.sample) << c.x << "," << c.y;
+        const int after = media_next_effect_index();
+        settings_on_release(); // a second release has nothing to sound
+        EXPECT_EQ(media_next_effect_index(), after);
+    }
+    // A drag from the music slider onto the effects slider sets the effects too.
+    settings_on_click(462, MUSIC_Y);
+    scene_get()->button_held = 1;
+    settings_on_move(512, EFFECTS_Y);
+    scene_get()->button_held = 0;
+    const int effect = media_next_effect_index();
+    settings_on_release();
+    EXPECT_NE(media_next_effect_index(), effect);
+    settings_close();
+}
+
 // The language's name, right of the mute box, goes to the next language: the
 // dialog's own captions follow at once, the choice is kept in the
 // accessibility file, and Cancel puts back the language and the file's choice.

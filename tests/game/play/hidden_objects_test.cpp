@@ -211,13 +211,16 @@ TEST_F(HiddenObjects, CloseUpRegistrationsOnlyMovePositionsAndColours) {
     EXPECT_EQ(y, 300);
     std::vector<HoListLine> lines = rebuilt();
     EXPECT_EQ(lines[0].b, 1.0f);
-    EXPECT_EQ(lines[0].r, 0.3f); // another group's name is blue
-    EXPECT_EQ(lines[1].r, 1.0f); // the close-up's own is white
+    EXPECT_EQ(lines[0].r, 0.3f); // another group's name is blue, and marked for those who see no blue
+    EXPECT_EQ(lines[0].label, std::string(HO_ELSEWHERE_MARK) + "Lamp");
+    EXPECT_EQ(lines[1].r, 1.0f); // the close-up's own is white and unmarked
+    EXPECT_EQ(lines[1].label, "Ring (1)");
     ho_set_current_group(0);
     lines = rebuilt();
     EXPECT_EQ(lines[0].r, 1.0f);
     EXPECT_EQ(lines[1].r, 0.3f);
-    EXPECT_EQ(lines[1].label, "Ring (1)");
+    EXPECT_EQ(lines[0].label, "Lamp");
+    EXPECT_EQ(lines[1].label, std::string(HO_ELSEWHERE_MARK) + "Ring (1)");
 }
 
 TEST_F(HiddenObjects, ListCountsDownThenGreysAndStrikesTheName) {

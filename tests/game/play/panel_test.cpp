@@ -11,6 +11,7 @@
 #include "render/particle_system.h"
 #include "world/inventory.h"
 #include "world/script.h"
+#include "world/tags.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -71,6 +72,8 @@ protected:
     }
 
     void hover(float x, float y) { gameplay_treat_over(x, y); }
+    // A caption plate's left (side -1) or right (side +1) edge: its text's box of 100 units.
+    static float quad_edge(const Quad* caption, int side) { return caption->x + side * 50.0f; }
     void click(float x, float y) { gameplay_treat_click(x, y); }
     // The strip up and still, its slots and labels in their raised place.
     void raise_strip() {
@@ -226,6 +229,67 @@ TEST_F(Panel, SlotsShowCountsOfSingleItemsAndProgressTowardsATotal) {
     EXPECT_EQ(q().slots[0].label.front->texture, text("\u00d73"));
     EXPECT_EQ(gui_slot_item(3), nullptr);
     EXPECT_EQ(q().slots[3].label.front->texture, nullptr);
+}
+
+TEST_F(Panel, AnItemsNameShowsAboveItsSlotWhileThePointerRestsThereInTheLanguageInUse) {
+    inventory_add("brass_key", 1);
+    inventory_add("matches", 1);
+    gui_refresh_inventory();
+    raise_strip();
+    const Caption& name = q().item_name;
+    const float slot_y = 64;
+    struct Case {
+        float x;
+        int slot; // -1: no name shows
+        const char* language;
+        const char* title;
+    };
+    const Case cases[] = {
+        {200, 0, "en", "Brass key"},
+        {320, 1, "en", "Box of matches"},
+        {330, 1, "de", "Streichholzschachtel"},
+        {448, -1, "de", nullptr}, // an empty slot names nothing
+        {200, 0, "de", "Messingschl\u00fcssel"},
+    };
+    for (const Case& c : cases) {
+        tags_set_language(c.language);
+        hover(c.x, slot_y);
+        EXPECT_EQ(gui_named_slot(), c.slot) << c.x;
+        EXPECT_EQ(shown(name.front), c.slot >= 0) << c.x;
+        if (c.slot < 0) continue;
+        Texture* title = widget_text(c.title, TextFont{FONT_CAPTIONS, 20}, TextBox{320, 0, 0, 1});
+        EXPECT_EQ(name.front->texture, title) << c.title;
+        EXPECT_FLOAT_EQ(name.shadow->x, 192 + 128 * c.slot) << c.title;
+        EXPECT_GT(name.shadow->y, 128) << "above the strip's slots";
+    }
+    // Leaving the slot row, or the strip going down, takes the name away.
+    hover(500, 400);
+    EXPECT_FALSE(shown(name.front));
+    EXPECT_EQ(gui_named_slot(), -1);
+    tags_set_language("en");
+}
+
+// The corner buttons' words are captions of their tags on blank plates: shown
+// with the buttons, and in the language in use.
+TEST_F(Panel, TheCornerButtonsWordsComeFromTheTagsAndShowWithTheButtons) {
+    const TextFont font{FONT_CAPTIONS, 20};
+    struct Case {
+        const char* language;
+        const char* menu;
+        const char* hint;
+    };
+    for (const Case& c : {Case{"de", "Men\u00fc", "Tipp"}, Case{"en", "Menu", "Hint"}}) {
+        tags_set_language(c.language);
+        widgets_retext();
+        EXPECT_EQ(q().menu_caption.front->texture, widget_text(c.menu, font, TextBox{92, 0, 0, 1}))
+            << c.language;
+        EXPECT_EQ(q().hint_caption.front->texture, widget_text(c.hint, font, TextBox{82, 0, 0, 1}))
+            << c.language;
+    }
+    gameplay_set_mode(MODE_INVENTORY);
+    EXPECT_TRUE(shown(q().menu_caption.front) && shown(q().hint_caption.shadow));
+    gameplay_set_mode(MODE_VIDEO);
+    EXPECT_FALSE(shown(q().menu_caption.front) || shown(q().hint_caption.shadow));
 }
 
 TEST_F(Panel, AScriptThreadsRefreshGetsItsLabelsFromTheMainLoop) {
@@ -410,6 +474,11 @@ TEST_F(Panel, MinigameCaptionsAndTheVideosSkipAnswerThePointer) {
     EXPECT_EQ(gui_handle_click(954, 666), 1);
     advance(0);
     EXPECT_EQ(notices().idea_face->texture, text("Skip isn't ready."));
+    // Over the strip the idea box keeps clear of the Help and Skip plates.
+    const Quad* box = notices().idea_box;
+    EXPECT_GT(box->x - box->width / 2, quad_edge(q().help.shadow, +1));
+    EXPECT_LT(box->x + box->width / 2, quad_edge(q().minigame_skip.shadow, -1));
+    EXPECT_GT(box->u_left, 0);
     EXPECT_EQ(gui_handle_click(70, 666), 1);
     EXPECT_EQ(script_runs("on_help"), 1);
     hover(500, 400);
@@ -420,6 +489,10 @@ TEST_F(Panel, MinigameCaptionsAndTheVideosSkipAnswerThePointer) {
     EXPECT_EQ(gui_handle_click(925, 725), 0); // stops the video and lets the click go on
     EXPECT_EQ(gui_handle_over(500, 400), 0);
     EXPECT_FLOAT_EQ(q().video_skip.shadow->r, 0);
+    gameplay_set_mode(MODE_INVENTORY);
+    gui_place_idea_for_mode(); // elsewhere the whole box shows again
+    EXPECT_FLOAT_EQ(box->width, GUI_IDEA_BOX_WIDTH);
+    EXPECT_FLOAT_EQ(box->u_left, 0);
 }
 
 // After the strip was used and the mode changed (a script's set_mode while
