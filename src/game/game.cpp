@@ -8,11 +8,13 @@
 #include "game/drivers/autopilot.h"
 #include "game/drivers/monkey.h"
 #include "game/drivers/screenshots.h"
+#include "game/front/accessibility_panel.h"
 #include "game/front/languages.h"
 #include "game/front/menu.h"
 #include "game/front/profile_screen.h"
 #include "game/front/settings_dialog.h"
 #include "game/identity.h"
+#include "game/play/clickable_spots.h"
 #include "game/play/film_captions.h"
 #include "game/play/gameplay.h"
 #include "game/play/hidden_objects.h"
@@ -218,6 +220,7 @@ void on_mouse_event(const SDL_Event& event) {
 void on_focus_change(bool gained) {
     if (!gained) {
         media_suspend_sound();
+        clickable_spots_key_up(); // its release goes to another window
         if (g.state == STATE_GAMEPLAY) gui_open_menu();
     } else if (g.state != STATE_LOADING) {
         media_resume_sound();
@@ -361,6 +364,8 @@ void game_setup() {
     grain_init();
     settings_set_state_hook(game_set_state);
     settings_build();
+    accessibility_panel_build();
+    clickable_spots_build();
     ho_init();
     auto bind = [&](const char* picture) { texture_use(textures_get(textures, picture)); };
     bind("share/frostwick/gui/b1.png");
@@ -397,6 +402,7 @@ void game_shutdown() {
     textures_stop_uploads();
     screenshots_free();
     film_captions_free();
+    clickable_spots_clear();
     author_tools_free();
     // Handlers ask for the diary, items and variables: they end (and the saves
     // they started finish) before the profile is saved and anything is taken apart.
@@ -409,6 +415,7 @@ void game_shutdown() {
     diary_release();
     ho_release();
     settings_release();
+    accessibility_panel_release();
     gameplay_release();
     inventory_cleanup();
     variables_cleanup();
@@ -454,6 +461,10 @@ void game_dispatch_event(const SDL_Event& event) {
     case SDL_KEYDOWN:
         if (!event.key.repeat) on_key_down(event.key.keysym.sym, event.key.keysym.mod);
         break;
+    case SDL_KEYUP:
+        // Holding Space shows the clickable spots until it is let go.
+        if (event.key.keysym.sym == SDLK_SPACE) clickable_spots_key_up();
+        break;
     case SDL_MOUSEMOTION: on_mouse_event(event); break;
     case SDL_MOUSEBUTTONDOWN:
         // Every press counts, in order, where it was made.
@@ -486,6 +497,8 @@ void on_key_down(int sym, unsigned mod) {
     case STATE_GAMEPLAY:
         if (sym == SDLK_ESCAPE)
             gui_open_menu();
+        else if (sym == SDLK_SPACE)
+            clickable_spots_key_down();
         else if (!alt_held(mod))
             gameplay_treat_key(sym);
         break;
@@ -534,6 +547,7 @@ void game_frame() {
 
     media_update_video_texture();
     film_captions_update();
+    clickable_spots_update(SDL_GetTicks());
     scene_draw(scene);
     author_tools_draw();
     screenshots_capture_frame(); // the picture without the notice and the pointer

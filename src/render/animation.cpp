@@ -3,6 +3,7 @@
 
 #include "core/check.h"
 #include "core/random.h"
+#include "render/player_aids.h"
 #include "render/quad.h"
 
 #include <cmath>
@@ -120,14 +121,23 @@ void apply_effect(Quad* q, int kind, double t, double dt, float mouse_x, float m
         break;
     case QUAD_ANIM_ROTATE: q->rotation = static_cast<float>(q->p1 + (q->p2 - q->p1) * t); break;
     case QUAD_ANIM_SWAY: {
-        double f = (std::sin(2 * PI * t) + 1) * 0.5;
+        // With reduced motion a shaking object holds still where it was placed.
+        double f = aids_reduced_motion() ? 0.0 : (std::sin(2 * PI * t) + 1) * 0.5;
         interpolate_position(q, f);
         break;
     }
     case QUAD_ANIM_BLINK_RARE:
+    case QUAD_ANIM_BLINK:
+        if (aids_reduced_motion()) {
+            q->alpha = STEADY_GLOW_ALPHA; // a steady glow instead of a flash
+            break;
+        }
+        if (kind == QUAD_ANIM_BLINK) {
+            q->alpha = t < 0.5 ? 0.0f : 1.0f;
+            break;
+        }
         q->alpha = static_cast<float>(t < 0.95 ? 0.0 : t < 0.975 ? 40 * (t - 0.95) : 1 - 40 * (t - 0.975));
         break;
-    case QUAD_ANIM_BLINK: q->alpha = t < 0.5 ? 0.0f : 1.0f; break;
     case QUAD_ANIM_FOLLOW_MOUSE:
         q->x = mouse_x;
         q->y = mouse_y;
@@ -164,12 +174,12 @@ void quad_anim_move_eased(Quad* q, float angle, float middle_speed, float end_sp
 void quad_anim_fade_in(Quad* q, float duration) {
     q->hidden = 0;
     q->loop = 0;
-    begin(q, QUAD_ANIM_FADE_IN, duration);
+    begin(q, QUAD_ANIM_FADE_IN, aids_fade_seconds(duration));
 }
 
 void quad_anim_fade_out(Quad* q, float duration) {
     q->loop = 0;
-    begin(q, QUAD_ANIM_FADE_OUT, duration);
+    begin(q, QUAD_ANIM_FADE_OUT, aids_fade_seconds(duration));
 }
 
 void quad_anim_logo(Quad* q, float duration) {

@@ -4,6 +4,7 @@
 
 #include "core/check.h"
 #include "core/relaxed.h"
+#include "render/player_aids.h"
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/textures.h"
@@ -48,7 +49,8 @@ void change_loop() {
 
 void show_if_on() {
     Quad* overlay = g.overlay;
-    if (overlay && g.allowed && g.setting) quad_show(overlay);
+    // Reduced motion keeps the noise away without touching the player's grain setting.
+    if (overlay && g.allowed && g.setting && !aids_reduced_motion()) quad_show(overlay);
 }
 
 void hide() {
@@ -138,6 +140,11 @@ void grain_toggle() {
         grain_set_off();
     else
         grain_set_on();
+}
+
+void grain_refresh() {
+    hide();
+    show_if_on();
 }
 
 int grain_setting() {

@@ -36,6 +36,9 @@ void grain_set_on();
 void grain_set_off();
 // Switches the setting.
 void grain_toggle();
+// Shows or hides the overlay again after reduced motion (player_aids.h), which
+// holds it back whatever the setting, was switched.
+void grain_refresh();
 // The player's setting (1 on, 0 off), for the settings file.
 int grain_setting();
 // True while the overlay is shown (tests).

@@ -3,6 +3,7 @@
 #include "world/diary.h"
 
 #include "core/message_box.h"
+#include "render/player_aids.h"
 #include "render/text_layout.h"
 #include "render/textures.h"
 #include "world/data_report.h"
@@ -80,7 +81,8 @@ DrawnText drawn_text(int style, const std::string& text) {
     const bool title = style == 1;
     drawn.text = title ? text : mark_text(text, style == 2 ? BULLET : TICK_MARK);
     // The handwriting lacks some letters (it draws no "ß"): such a line is written in print.
-    drawn.font = text_font_that_draws({FONT_DIARY, title ? TITLE_POINTS : LINE_POINTS}, drawn.text.c_str());
+    drawn.font = text_font_that_draws({FONT_DIARY, aids_text_points(title ? TITLE_POINTS : LINE_POINTS)},
+                                      drawn.text.c_str());
     drawn.box = title ? TITLE_BOX : LINE_BOX;
     drawn.align = title ? TEXT_CENTRED : TEXT_LEFT;
     return drawn;

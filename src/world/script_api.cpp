@@ -7,6 +7,7 @@
 #include "core/thread_list.h"
 #include "render/animation.h"
 #include "render/particle_system.h"
+#include "render/player_aids.h"
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/textures.h"
@@ -77,6 +78,10 @@ void set_colour(float rgb[3], int c) {
 // ---------------------------------------------------------------------------
 // Sparkles
 
+// A steady sparkle's light: about as bright and as large as a twinkling one on average.
+constexpr float STEADY_SPARKLE_ALPHA = 0.2f;
+constexpr float STEADY_SPARKLE_SIZE = 32.0f;
+
 void sleep_while_sparkling(int steps) {
     for (int i = 0; i < steps && g.sparkle_flag == 1; ++i)
         std::this_thread::sleep_for(pause_length(std::chrono::milliseconds(10)));
@@ -121,15 +126,22 @@ void sparkle_worker(float x, float y) {
         stars->size_start = 8, stars->size_end = 0;
         stars->spin_min = 0, stars->spin_max = 720;
         stars->lifetime_min = 0.4f, stars->lifetime_max = 0.4f;
+        // With reduced motion the spot glows steadily: no twinkling stars, no spinning or shrinking light.
+        const bool steady = aids_reduced_motion();
+        if (steady) {
+            glow->alpha_start = glow->alpha_end = STEADY_SPARKLE_ALPHA;
+            glow->size_start = glow->size_end = STEADY_SPARKLE_SIZE;
+            glow->spin_min = glow->spin_max = 0;
+        }
         ParticleSystem* a = scene_add_particle_system(scene, std::move(glow));
-        ParticleSystem* b = scene_add_particle_system(scene, std::move(stars));
+        ParticleSystem* b = steady ? nullptr : scene_add_particle_system(scene, std::move(stars));
         scene_sort(scene);
         sleep_while_sparkling(80);
         particle_system_pause(a);
-        particle_system_pause(b);
+        if (b) particle_system_pause(b);
         sleep_while_sparkling(100);
         scene_remove_node(scene, a);
-        scene_remove_node(scene, b);
+        if (b) scene_remove_node(scene, b);
     }
 }
 

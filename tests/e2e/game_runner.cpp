@@ -125,6 +125,22 @@ GameRun run_game(const std::string& pilot, bool window_manager, const std::strin
     return run_game(options);
 }
 
+std::string pilot_up_to(const std::string& pilot, const std::string& marker) {
+    const size_t at = pilot.find(marker);
+    if (at == std::string::npos) return "";
+    return pilot.substr(0, pilot.find('\n', at) + 1);
+}
+
+void keep_run_files(const char* variable, const std::string& from) {
+    const char* keep = std::getenv(variable);
+    if (!keep || !*keep) return;
+    std::error_code error;
+    std::filesystem::create_directories(keep, error);
+    std::filesystem::copy(
+        from, keep,
+        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, error);
+}
+
 RunOptions walkthrough_options(const std::string& pilot) {
     RunOptions options;
     options.save_files = {{"settings", SETTINGS_WINDOWED}};

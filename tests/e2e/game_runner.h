@@ -74,6 +74,13 @@ GameRun run_game(const std::string& pilot, bool window_manager = false, const st
 // player, in a window under openbox, with the time it may take.
 RunOptions walkthrough_options(const std::string& pilot);
 
+// The pilot's lines up to the first that names marker (a screenshot's path),
+// that one included; "" when no line names it.
+std::string pilot_up_to(const std::string& pilot, const std::string& marker);
+// Copies from (a run's folder or a part of it) into the folder the environment
+// variable names, when it names one, so its screenshots can be looked at.
+void keep_run_files(const char* variable, const std::string& from);
+
 // The bytes a new game of the demo saves for a profile: the start location,
 // every variable at its default, no items, no diary entry shown, difficulty 0.
 std::string new_game_profile();

@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-
-namespace fs = std::filesystem;
 
 namespace {
 // The locale of a German player; LC_ALL and LC_MESSAGES would come first.
@@ -23,18 +20,12 @@ std::string read_text(const std::string& path) {
 
 // The walkthrough's lines up to the one that takes that screenshot, then a quit.
 std::string walkthrough_up_to(const std::string& screenshot) {
-    const std::string pilot = read_text(GLIMMER_SOURCE_DIR "/demo/walkthrough.txt");
-    const size_t at = pilot.find(screenshot);
-    if (at == std::string::npos) return "";
-    return pilot.substr(0, pilot.find('\n', at) + 1) + "+500 key F4 alt\n";
+    const std::string pilot = pilot_up_to(read_text(GLIMMER_SOURCE_DIR "/demo/walkthrough.txt"), screenshot);
+    return pilot.empty() ? "" : pilot + "+500 key F4 alt\n";
 }
 
 void keep_shots(const std::string& from) {
-    const char* keep = std::getenv("GLIMMER_KEEP_LANGUAGES");
-    if (!keep || !*keep) return;
-    std::error_code error;
-    fs::create_directories(keep, error);
-    fs::copy(from, keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive, error);
+    keep_run_files("GLIMMER_KEEP_LANGUAGES", from);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // Animation kinds: per-frame effects, end actions, callbacks and loops.
 #include "render/animation.h"
 #include "render/gl_backend.h"
+#include "render/player_aids.h"
 #include "render/quad.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +225,37 @@ TEST(AnimationStart, PulseStartsAtARandomPhase) {
     quad_anim_pulse(q.get(), 0.75f, 1.0f, 1.3f);
     EXPECT_FLOAT_EQ(q->progress, static_cast<float>((expected & 0x7FFF) / 32767.0));
     EXPECT_EQ(q->loop, 1);
+}
+
+// Reduced motion: a shaking object holds still where it was placed, a blink
+// glows steadily, and fades are short; switched off, the motion comes back.
+TEST_F(Animation, ReducedMotionHoldsShakesStillKeepsBlinksSteadyAndShortensFades) {
+    aids_set_reduced_motion(true);
+    quad_set_position(q.get(), 100, 200);
+    quad_anim_sway(q.get(), 140, 230, 1.0f);
+    q->progress = 0.3f; // a shake's random phase
+    for (int i = 0; i < 40; ++i) {
+        run_frames(q.get(), 1, 0.03f);
+        EXPECT_FLOAT_EQ(q->x, 100);
+        EXPECT_FLOAT_EQ(q->y, 200);
+    }
+    auto blink = quad_new();
+    quad_anim_blink(blink.get());
+    auto glint = quad_new();
+    quad_anim_blink_rare(glint.get());
+    for (int i = 0; i < 200; ++i) {
+        run_frames(blink.get(), 1, 0.03f);
+        run_frames(glint.get(), 1, 0.03f);
+        EXPECT_FLOAT_EQ(blink->alpha, STEADY_GLOW_ALPHA);
+        EXPECT_FLOAT_EQ(glint->alpha, STEADY_GLOW_ALPHA);
+    }
+    auto fade = quad_new();
+    quad_anim_fade_out(fade.get(), 2.0f);
+    EXPECT_LT(fade->duration, 1.0f);
+
+    aids_set_reduced_motion(false);
+    run_frames(q.get(), 10, 0.03f);
+    EXPECT_GT(q->x, 100);
+    quad_anim_fade_out(fade.get(), 2.0f);
+    EXPECT_FLOAT_EQ(fade->duration, 2.0f);
 }

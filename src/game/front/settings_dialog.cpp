@@ -3,6 +3,7 @@
 #include "game/front/settings_dialog.h"
 
 #include "core/check.h"
+#include "game/front/accessibility_panel.h"
 #include "game/front/languages.h"
 #include "game/game.h"
 #include "media/media.h"
@@ -37,6 +38,8 @@ constexpr TextBox BOX_CAPTION_BOX{210, 0, 0, 1};
 constexpr TextBox BUTTON_CAPTION_BOX{90, 0, 0, 1};
 constexpr TextBox LANGUAGE_BOX{150, 0, 0, 1};
 constexpr float LANGUAGE_X = 640, LANGUAGE_CAPTION_Y = 542, LANGUAGE_NAME_Y = 512;
+// The accessibility panel's button mirrors the language control left of the mute box.
+constexpr float ACCESSIBILITY_X = 384, ACCESSIBILITY_Y = 527;
 
 // The live settings, as the dialog remembers them on opening for Cancel.
 struct LiveSettings {
@@ -77,7 +80,7 @@ std::vector<Quad*> dialog_quads() {
                                 q.fullscreen_box, q.fullscreen_mark, q.cursor_box,     q.cursor_mark,
                                 q.grain_box,      q.grain_mark,      q.ok_button,      q.cancel_button};
     for (const Caption* c : {&q.music_caption, &q.effects_caption, &q.fullscreen_caption, &q.cursor_caption,
-                             &q.grain_caption, &q.ok_caption, &q.cancel_caption}) {
+                             &q.grain_caption, &q.ok_caption, &q.cancel_caption, &q.accessibility}) {
         quads.push_back(c->shadow);
         quads.push_back(c->front);
     }
@@ -184,6 +187,29 @@ void cancel() {
     leave_dialog();
 }
 
+// The dialog's controls as settings_open shows them, marks and handles synced.
+void show_dialog() {
+    for (Quad* quad : dialog_quads())
+        quad_show(quad);
+    const float front = windowed_class() == 0 ? GREY : 1.0f;
+    quad_set_colour(g.quads.fullscreen_caption.front, front, front, front);
+    for (const Caption* c :
+         {&g.quads.ok_caption, &g.quads.cancel_caption, &g.quads.language_name, &g.quads.accessibility})
+        caption_set_shadow_colour(*c, 0, 0, 0);
+    settings_sync();
+}
+
+// The accessibility panel takes the dialog's place over the backdrop; the
+// dialog comes back as it was, its Cancel still undoing what it undid before.
+void open_accessibility_panel() {
+    play_click();
+    for (Quad* quad : dialog_quads())
+        if (quad != g.quads.backdrop) quad_hide(quad);
+    accessibility_panel_open([] {
+        if (g.open) show_dialog();
+    });
+}
+
 void set_effects_volume(float x) {
     media_set_effects_volume(slider_volume(x));
     g.effects_moved = true;
@@ -247,6 +273,8 @@ void settings_build() {
                                         LANGUAGE_CAPTION_Y, 9.1f, 9.2f, TEXT_CENTRED, LANGUAGE_BOX);
     q.language_name = widget_caption("#LANGUAGE_NAME", label, LANGUAGE_X, LANGUAGE_NAME_Y, 9.1f, 9.2f,
                                      TEXT_CENTRED, LANGUAGE_BOX);
+    q.accessibility = widget_caption("#TEXT_ACCESSIBILITY", label, ACCESSIBILITY_X, ACCESSIBILITY_Y, 9.1f,
+                                     9.2f, TEXT_CENTRED, LANGUAGE_BOX);
     g.open = false;
     settings_load();
 }
@@ -275,14 +303,7 @@ void settings_save() {
 void settings_open(int state) {
     ENGINE_CHECK(g.quads.panel != nullptr, "settings_open", "settings_dialog");
     g.return_state = state;
-    for (Quad* quad : dialog_quads())
-        quad_show(quad);
-    const float front = windowed_class() == 0 ? GREY : 1.0f;
-    quad_set_colour(g.quads.fullscreen_caption.front, front, front, front);
-    caption_set_shadow_colour(g.quads.ok_caption, 0, 0, 0);
-    caption_set_shadow_colour(g.quads.cancel_caption, 0, 0, 0);
-    caption_set_shadow_colour(g.quads.language_name, 0, 0, 0);
-    settings_sync();
+    show_dialog();
     // Taken after the sync: what Cancel puts back is what was live on opening,
     // a switch made with a shortcut (Alt+G, Alt+Return) before it included.
     g.record_before = g.record;
@@ -296,6 +317,7 @@ void settings_open(int state) {
 }
 
 void settings_close() {
+    accessibility_panel_close();
     for (Quad* quad : dialog_quads())
         quad_hide(quad);
     g.open = false;
@@ -315,6 +337,10 @@ void settings_sync() {
 
 void settings_on_move(float x, float y) {
     if (!g.open) return;
+    if (accessibility_panel_is_open()) {
+        accessibility_panel_on_move(x, y);
+        return;
+    }
     const SettingsQuads& q = g.quads;
     if (g.pressed_inside && scene_get()->button_held) {
         if (quad_hit(q.music_slider, x, y))
@@ -333,10 +359,17 @@ void settings_on_move(float x, float y) {
     const bool over_language = quad_hit(q.language_name.shadow, x, y);
     caption_set_shadow_colour(q.language_name, over_language ? HOVER_R : 0, over_language ? HOVER_G : 0,
                               over_language ? HOVER_B : 0);
+    const bool over_aids = quad_hit(q.accessibility.shadow, x, y);
+    caption_set_shadow_colour(q.accessibility, over_aids ? HOVER_R : 0, over_aids ? HOVER_G : 0,
+                              over_aids ? HOVER_B : 0);
 }
 
 void settings_on_click(float x, float y) {
     if (!g.open) return;
+    if (accessibility_panel_is_open()) {
+        accessibility_panel_on_click(x, y);
+        return;
+    }
     g.pressed_inside = true;
     if (x > PANEL_RIGHT || x < PANEL_LEFT || y > PANEL_TOP || y < PANEL_BOTTOM) {
         settings_save();
@@ -344,6 +377,10 @@ void settings_on_click(float x, float y) {
         return;
     }
     if (!click_control(x, y)) {
+        if (quad_hit(g.quads.accessibility.shadow, x, y)) {
+            open_accessibility_panel();
+            return;
+        }
         if (quad_hit(g.quads.cancel_button, x, y)) {
             cancel();
             return;

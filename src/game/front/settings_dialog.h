@@ -41,6 +41,7 @@ struct SettingsQuads {
     Caption cancel_caption;
     Caption language_caption; // "Language", right of the mute box
     Caption language_name;    // the language in use, in its own words; a click goes to the next one
+    Caption accessibility;    // left of the mute box; a click opens the accessibility panel
 };
 
 // Builds the dialog's quads hidden in the Scene, then loads and applies the

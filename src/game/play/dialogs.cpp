@@ -12,6 +12,7 @@
 #include "media/media.h"
 #include "render/animation.h"
 #include "render/display.h"
+#include "render/player_aids.h"
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/text.h"
@@ -294,7 +295,7 @@ void dialog_show(const std::string& character, int side, const std::string& text
     // The line and the portrait are made before the dialog lock is taken: they
     // wait for the main thread, which may be waiting for that lock itself (a
     // dialog opened by location_init or by a confirm's callback).
-    Texture* line = request_text(text, SCREEN_FONT, DIALOG_LINE_BOX, g.dialog_texture);
+    Texture* line = request_text(text, aids_reading_font(SCREEN_FONT), DIALOG_LINE_BOX, g.dialog_texture);
     // An empty name has no picture: it must not end the game on "characters/.png".
     Texture* portrait = nullptr;
     if (!character.empty())
@@ -436,7 +437,7 @@ void instructions_show() {
 void confirm_show(const std::string& question, const std::string& callback) {
     if (stopping()) return;
     // A question the main loop could not make in time keeps the previous one.
-    Texture* made = request_text(question, SCREEN_FONT, QUESTION_BOX, g.question_texture);
+    Texture* made = request_text(question, aids_reading_font(SCREEN_FONT), QUESTION_BOX, g.question_texture);
     if (stopping()) return;
     g.question_texture = made;
     set_string(g.confirm_callback, callback);

@@ -3,6 +3,7 @@
 
 #include "game/play/widgets.h"
 #include "media/media.h"
+#include "render/player_aids.h"
 #include "render/quad.h"
 #include "world/subtitles.h"
 #include "world/tags.h"
@@ -32,7 +33,7 @@ void show(const std::string& text) {
         caption_hide(g.caption);
         return;
     }
-    caption_set_texture(g.caption, widget_text(text, CAPTION_FONT, CAPTION_BOX));
+    caption_set_texture(g.caption, widget_text(text, aids_reading_font(CAPTION_FONT), CAPTION_BOX));
     caption_place(g.caption, CAPTION_X, CAPTION_Y);
     caption_show(g.caption);
 }

@@ -7,6 +7,7 @@
 #include "core/requests.h"
 #include "core/thread_list.h"
 #include "game/game.h"
+#include "game/play/clickable_spots.h"
 #include "game/play/dialogs.h"
 #include "game/play/diary_window.h"
 #include "game/play/hidden_objects.h"
@@ -590,7 +591,7 @@ void gameplay_treat_click(float x, float y) {
             g.misclick_allowance.add(-1);
         if (g.frozen) return;
     }
-    int taken = gui_handle_click(x, y);
+    int taken = gui_handle_click(x, y) || clickable_spots_treat_click(x, y);
     if (!taken) {
         switch (g.state) {
         case GP_PLAY: taken = click_in_play(x, y); break;

@@ -12,6 +12,7 @@
 #include "media/media.h"
 #include "render/animation.h"
 #include "render/particle_system.h"
+#include "render/player_aids.h"
 #include "render/quad.h"
 #include "render/text_layout.h"
 #include "render/textures.h"
@@ -31,6 +32,9 @@ constexpr int SKIP_FULL = 6;
 constexpr int64_t DEFAULT_STEP_US = 500000;     // before a difficulty is chosen
 constexpr int64_t READING_US_PER_CHAR = 120000; // a notice stays 120 ms per character
 constexpr int64_t FADE_US = 1000000;            // then fades for a second
+// A player who asked for large text or for calm reads at leisure: each of the
+// two makes a notice stay half as long again.
+constexpr double LEISURE_FACTOR = 1.5;
 constexpr int64_t SPARKLE_FADE_STEP_US = 40000; // the owl's sparkle dims in 89 steps of 40 ms
 constexpr int SPARKLE_FADE_STEPS = 89;
 constexpr int64_t GLOW_US = 2000000;
@@ -262,7 +266,13 @@ int charge_up(std::atomic<int>& charge, int full) {
     return old + 1;
 }
 
+// A charged button's lights glow up and down; with reduced motion they glow steadily.
 void pulse(Quad* quad, float low, float high, float period, float progress) {
+    if (aids_reduced_motion()) {
+        quad_anim_stop(quad);
+        quad->alpha = high;
+        return;
+    }
     quad_anim_pulse(quad, low, high, period);
     quad->progress = progress;
 }
@@ -319,7 +329,7 @@ bool draw_newer(unsigned serial, unsigned* drawn, Texture* texture, Quad* shadow
 void idea_notice(const std::string& text, unsigned serial, unsigned games_ended) {
     if (!wait_until_readable(games_ended)) return;
     Texture* texture = nullptr;
-    main_request_text_in_box(&texture, text.c_str(), NOTICE_FONT, IDEA_BOX);
+    main_request_text_in_box(&texture, text.c_str(), aids_reading_font(NOTICE_FONT), IDEA_BOX);
     const PanelNoticeQuads& q = gui_notice_quads();
     {
         std::lock_guard<std::mutex> hold(g.notice_lock);
@@ -333,7 +343,7 @@ void idea_notice(const std::string& text, unsigned serial, unsigned games_ended)
         g.idea_shown = 1;
         g.idea_count.add(1);
     }
-    if (!clock_sleep(hints_utf8_length(text) * READING_US_PER_CHAR)) return;
+    if (!clock_sleep(hints_notice_reading_us(text))) return;
     {
         std::lock_guard<std::mutex> hold(g.notice_lock);
         if (g.idea_count.add(-1) - 1 >= 1) return; // a newer idea keeps the box up
@@ -357,7 +367,7 @@ void task_notice(const std::string& text, unsigned serial, unsigned games_ended)
     const std::string prefix = tags_get(NEW_TASK_TAG);
     const std::string line = (prefix == NEW_TASK_TAG ? NEW_TASK_PREFIX : prefix) + text;
     Texture* texture = nullptr;
-    main_request_text_in_box(&texture, line.c_str(), NOTICE_FONT, TASK_LINE_BOX);
+    main_request_text_in_box(&texture, line.c_str(), aids_reading_font(NOTICE_FONT), TASK_LINE_BOX);
     const PanelNoticeQuads& q = gui_notice_quads();
     {
         std::lock_guard<std::mutex> hold(g.notice_lock);
@@ -374,7 +384,7 @@ void task_notice(const std::string& text, unsigned serial, unsigned games_ended)
         g.task_shown = 1;
         g.task_count.add(1);
     }
-    if (!clock_sleep(hints_utf8_length(text) * READING_US_PER_CHAR)) return;
+    if (!clock_sleep(hints_notice_reading_us(text))) return;
     {
         std::lock_guard<std::mutex> hold(g.notice_lock);
         if (g.task_count.add(-1) - 1 >= 1) return;
@@ -499,7 +509,9 @@ void gui_show_hint_charge(int n) {
     sparkle->interval_max = 0.001f;
     // The sparkle emits only where the owl is shown; entering such a mode starts it.
     const int mode = gameplay_get_mode();
-    if (in_gameplay() && mode >= MODE_INVENTORY && mode <= MODE_MINIGAME) particle_system_resume(sparkle);
+    // With reduced motion the nine lit segments alone say the hint is ready: no sparkle flickers.
+    if (in_gameplay() && mode >= MODE_INVENTORY && mode <= MODE_MINIGAME && !aids_reduced_motion())
+        particle_system_resume(sparkle);
     if (!clock_sleep(g.hint_step)) return;
     sparkle->interval_min = 0.004f;
     sparkle->interval_max = 0.004f;
@@ -607,6 +619,13 @@ bool hints_glow_busy() {
 
 int hints_threads_running() {
     return g.chargers.running() + g.notices.running();
+}
+
+int64_t hints_notice_reading_us(const std::string& text) {
+    double us = static_cast<double>(hints_utf8_length(text)) * READING_US_PER_CHAR;
+    if (aids_text_scale() > 1.0f) us *= LEISURE_FACTOR;
+    if (aids_reduced_motion()) us *= LEISURE_FACTOR;
+    return static_cast<int64_t>(us);
 }
 
 int hints_utf8_length(const std::string& text) {

@@ -70,6 +70,9 @@ bool hints_glow_busy();
 int hints_threads_running();
 // Number of UTF-8 characters of a text (a notice stays 120 ms for each).
 int hints_utf8_length(const std::string& text);
+// How long a notice of the text stays before it fades: 120 ms a character,
+// half as long again with large text, and again with reduced motion. Any thread.
+int64_t hints_notice_reading_us(const std::string& text);
 
 // Runs a script function on a thread of its own, without arguments ("on_spark",
 // "hint", "skip", and the panel's "on_help"). Any thread.

@@ -11,6 +11,7 @@
 #include "media/media.h"
 #include "render/animation.h"
 #include "render/particle_system.h"
+#include "render/player_aids.h"
 #include "render/quad.h"
 #include "render/scene.h"
 #include "render/text.h"
@@ -367,7 +368,9 @@ void sparkle_stop() {
 void sparkle_enter(int mode) {
     const bool owl_shown = mode >= MODE_INVENTORY && mode <= MODE_MINIGAME;
     scene_set_node_visible(scene(), g.notices.owl_sparkle, owl_shown);
-    if (owl_shown && hints_hint_charge() >= 9) particle_system_resume(g.notices.owl_sparkle);
+    // Reduced motion: the lit segments say the hint is ready without a flicker.
+    if (owl_shown && hints_hint_charge() >= 9 && !aids_reduced_motion())
+        particle_system_resume(g.notices.owl_sparkle);
 }
 
 // ---------------------------------------------------------------------------

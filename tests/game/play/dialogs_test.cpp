@@ -12,8 +12,10 @@
 #include "game/game_fixture.h"
 #include "game/play/gameplay.h"
 #include "render/animation.h"
+#include "render/player_aids.h"
 #include "render/quad.h"
 #include "render/text.h"
+#include "render/text_layout.h"
 #include "render/textures.h"
 #include "save/profiles.h"
 #include "world/inventory.h"
@@ -168,6 +170,27 @@ TEST_F(Dialogs, TheSideChoosesTheHalfAndASecondDialogReplacesTheFirst) {
     script_side([] { dialog_show("", 0, "", ""); });
     EXPECT_EQ(gameplay_get_state(), GP_DIALOG);
     EXPECT_EQ(q().dialog_line.front->texture.get(), nullptr);
+}
+
+// Large text makes a dialog's line bigger inside the same box: a line that
+// fits on one line at the normal size is wrapped at the large one.
+TEST_F(Dialogs, LargeTextLaysTheLineOutLargerInTheSameBox) {
+    const std::string text = "The old mill wheel has not turned since the spring flood.";
+    script_side([&] { dialog_show("", 0, text, ""); });
+    const float normal_width = q().dialog_line.front->width, normal_height = q().dialog_line.front->height;
+    aids_set_text_scale(1.25f);
+    script_side([&] { dialog_show("", 0, text, ""); });
+    aids_set_text_scale(1.0f);
+    TextLayout large;
+    Texture* made = textures_gizmo_get_text_in_box(cache, text.c_str(), TEXT_CENTRED, {FONT_CAPTIONS, 23},
+                                                   {520, 380}, &large);
+    EXPECT_EQ(q().dialog_line.front->texture.get(), made);
+    EXPECT_EQ(large.font.size, 23u);
+    EXPECT_TRUE(large.fits);
+    EXPECT_LE(q().dialog_line.front->width, 520);
+    EXPECT_GT(q().dialog_line.front->height, normal_height);
+    EXPECT_LT(normal_width, 520); // one line at the normal size
+    EXPECT_GT(large.lines, 1);
 }
 
 TEST_F(Dialogs, AClickClosesTheLineOnceAndRunsItsCallbackOnItsOwnThread) {

@@ -7,6 +7,7 @@
 #include "game/panel_fixture.h"
 #include "game/play/dialogs.h"
 #include "render/particle_system.h"
+#include "render/player_aids.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,32 @@ TEST(HintsText, ReadingTimeCountsCharactersNotBytes) {
         {"", 0}, {"Hint isn't ready.", 17}, {"\u00d73", 2}, {"Ma\u00f1ana", 6}, {"\u2022 \u221a", 3}};
     for (const auto& [text, length] : cases)
         EXPECT_EQ(hints_utf8_length(text), length) << text;
+}
+
+// A notice's time grows with its length, and a player who asked for large text
+// or reduced motion gets half as long again for each.
+TEST(HintsText, ANoticeStaysLongerForLongerTextLargeTextAndReducedMotion) {
+    const struct {
+        const char* text;
+        float text_scale;
+        bool reduced_motion;
+        int64_t us;
+    } cases[] = {
+        {"Hint isn't ready.", 1.0f, false, 17 * 120000},
+        {"The well is too deep to reach the bucket.", 1.0f, false, 41 * 120000},
+        {"Hint isn't ready.", 1.25f, false, 17 * 180000},
+        {"Hint isn't ready.", 1.0f, true, 17 * 180000},
+        {"Hint isn't ready.", 1.25f, true, 17 * 270000},
+        {"", 1.25f, true, 0},
+    };
+    for (const auto& c : cases) {
+        aids_set_text_scale(c.text_scale);
+        aids_set_reduced_motion(c.reduced_motion);
+        EXPECT_EQ(hints_notice_reading_us(c.text), c.us)
+            << c.text << " " << c.text_scale << " " << c.reduced_motion;
+    }
+    aids_set_text_scale(1.0f);
+    aids_set_reduced_motion(false);
 }
 
 // The real clock, with every kind of panel thread in a long sleep or waiting
