@@ -116,11 +116,15 @@ std::vector<double> column_ink(const char* text, unsigned size) {
     gl_backend_set_headless(true);
     TextureCache* cache = textures_new();
     const Texture* texture = textures_gizmo_get_text(cache, text, TEXT_CENTRED, {FONT_CAPTIONS, size});
+    // The bytes went to the GL texture; the text is rendered again to read them.
+    const std::vector<uint8_t> pixels =
+        texture && texture->remake ? texture->remake() : std::vector<uint8_t>{};
     std::vector<double> ink;
-    for (int x = 0; texture && x < texture->width; ++x) {
+    for (int x = 0; pixels.size() == size_t(texture->width) * texture->height * 4 && x < texture->width;
+         ++x) {
         double sum = 0;
         for (int y = 0; y < texture->height; ++y)
-            sum += texture->pixels[(static_cast<size_t>(y) * texture->width + x) * 4 + 3];
+            sum += pixels[(static_cast<size_t>(y) * texture->width + x) * 4 + 3];
         ink.push_back(sum);
     }
     text_close_fonts();
