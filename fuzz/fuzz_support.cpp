@@ -62,13 +62,17 @@ void fuzz_write(const fs::path& path, std::string_view bytes) {
 
 void fuzz_write_picture(const fs::path& path) {
     if (!g.pictures.insert(path).second) return;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::error_code error; // a folder of the tree cannot become a picture
+    if (fs::exists(path, error) && !fs::is_regular_file(path, error)) return;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
+    if (error) return;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
     FUZZ_CHECK(surface != nullptr, SDL_GetError());
     std::fill_n(static_cast<uint8_t*>(surface->pixels), 4, 0xFF);
-    const int saved = IMG_SavePNG(surface, path.c_str());
+    // A name no file can have (too long, a folder in the way) leaves the
+    // picture missing, which the loader reports like any other.
+    IMG_SavePNG(surface, path.c_str());
     SDL_FreeSurface(surface);
-    FUZZ_CHECK(saved == 0, "cannot write " + path.string());
 }
 
 void fuzz_fail(const char* what, const std::string& detail) {
