@@ -563,14 +563,6 @@ bool send(const Input& input) {
 // ---------------------------------------------------------------------------
 // Counting
 
-// This process's resident memory in kB (0 when unknown).
-long resident_kb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    if (!(statm >> pages >> resident)) return 0;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 std::string stats_text() {
     std::string text;
     char line[256];
@@ -578,7 +570,7 @@ std::string stats_text() {
                   "seed %u\nseconds %u\nframes %ld\ninputs %ld\nclicks %ld\ndrags %ld\nmoves %ld\nkeys %ld\n"
                   "exits_spared %ld\nresident_kb %ld\n",
                   g.seed, g.now_ms / 1000, g.counts.frames, g.counts.inputs, g.counts.clicks, g.counts.drags,
-                  g.counts.moves, g.counts.keys, g.counts.exits_spared, resident_kb());
+                  g.counts.moves, g.counts.keys, g.counts.exits_spared, autopilot_resident_kb());
     text += line;
     for (const auto& [name, frames] : g.screens)
         text += "screen " + name + " " + std::to_string(frames) + "\n";
@@ -622,8 +614,8 @@ void report_progress() {
     std::fprintf(stderr,
                  "monkey: %u s: %ld inputs, %zu screens, %zu states, resident memory %ld kB, "
                  "texture cache %zu pictures %ld kB\n",
-                 g.now_ms / 1000, g.counts.inputs, g.screens.size(), g.states.size(), resident_kb(), pictures,
-                 bytes / 1024);
+                 g.now_ms / 1000, g.counts.inputs, g.screens.size(), g.states.size(), autopilot_resident_kb(),
+                 pictures, bytes / 1024);
 }
 } // namespace
 
@@ -740,7 +732,8 @@ void monkey_free() {
                  "%zu screens and %zu states visited; resident memory %ld kB\n"
                  "monkey: screens: %s\n",
                  g.seed, g.counts.inputs, g.counts.clicks, g.counts.drags, g.counts.moves, g.counts.keys,
-                 g.now_ms / 1000, g.screens.size(), g.states.size(), resident_kb(), screens.c_str());
+                 g.now_ms / 1000, g.screens.size(), g.states.size(), autopilot_resident_kb(),
+                 screens.c_str());
     g.active = false;
 }
 
